@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/Note.h"
+#include "core/TransportSnapshot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+/** The plug-in: passes audio through untouched, keeps the markers and
+    records the host's transport for the editor.
+
+    Threads: processBlock runs on the audio thread and only ever takes
+    transportLock, for the stores of the snapshot. The markers are touched
+    by the message thread and by whichever thread the host saves or restores
+    state on, always under notesLock. Nobody holds both locks at once.
+*/
+class CuetrailProcessor final : public juce::AudioProcessor
+{
+public:
+    CuetrailProcessor();
+    ~CuetrailProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // The marker operations. Each takes notesLock for its whole duration and
+    // ignores an index that is out of range.
+    void addNote (double beat, const juce::String& text, bool chord);
+    void removeNote (int index);
+    void setNoteBeat (int index, double beat);
+    void setNoteText (int index, const juce::String& text);
+
+    /** Copies the whole marker list under notesLock. */
+    std::vector<Note> copyNotes() const;
+
+    /** Copies the transport snapshot under transportLock. */
+    TransportSnapshot copyTransport() const;
+
+    //==============================================================================
+    juce::CriticalSection transportLock;
+    TransportSnapshot transport;
+
+    juce::CriticalSection notesLock;
+    std::vector<Note> notes;
+
+private:
+    bool isValidIndex (int index) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailProcessor)
+};

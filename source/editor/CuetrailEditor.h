@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/CuetrailProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+/** The plug-in window: a timeline lane that follows the host's transport,
+    with the markers of one kind (notes or chords) on it, and a toolbar.
+
+    Everything here runs on the message thread. The editor paints and hit-tests
+    only its own copies of the markers and the transport, which the refresh
+    timer renews from the processor every 33 ms. Indices that it stores or
+    passes to the processor are indices into cachedNotes.
+
+    The sources are split by role: EditorWindow.cpp (construction, toolbar,
+    refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
+    LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, and the text
+    interchange under source/interchange/.
+*/
+class CuetrailEditor final : public juce::AudioProcessorEditor
+    , private juce::Timer
+{
+public:
+    explicit CuetrailEditor (CuetrailProcessor&);
+    ~CuetrailEditor() override;
+
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    static constexpr int rulerHeight = 26;
+    static constexpr int toolbarHeight = 26;
+
+    double beatToX (double beat) const;
+    double xToBeat (double x) const;
+    double visibleBeats() const;
+
+    /** The rectangle that a marker of the current kind occupies on the lane:
+        the one source of geometry for painting, hit testing and text editing. */
+    juce::Rectangle<float> markerBox (const Note&) const;
+
+    /** Index into cachedNotes of the topmost marker of the current kind under
+        the point, or -1. */
+    int markerAt (float x, float y) const;
+
+    /** Adds an empty marker of the current kind at the beat (clamped at 0) and
+        opens it for typing. */
+    void addMarkerAt (double beat);
+
+    void beginEdit (int index, bool isNew);
+    void endEdit (bool cancel);
+
+    //==============================================================================
+    void exportNotesToFile (const juce::File&);
+    void importNotesFromFile (const juce::File&);
+
+    /** Reads one trimmed import line; on success gives its position in quarter
+        notes and its trimmed text, still carrying any "CHORD " mark. */
+    bool parseNoteLine (const juce::String& line, double& position, juce::String& text) const;
+
+    /** "Bar n Beat m" of the whole time-signature beat nearest the given beat. */
+    juce::String formatBarBeat (double beat) const;
+
+    /** The editor's copy of the processor's transport snapshot. */
+    struct CachedTransport
+    {
+        double ppqPosition = 0.0;
+        bool isPlaying = false;
+        int numerator = 4;
+        int denominator = 4;
+        double bpm = 120.0;
+    };
+
+private:
+    friend struct EditorAccess; // the test suite's window onto the view state
+
+    void timerCallback() override;
+
+    void copyTransport();
+    void renewCachedNotes();
+    void switchChordMode();
+    void layoutToolbar();
+    void placeTextEditor();
+
+    bool isInMarkerBand (float y) const;
+    void showMarkerMenu (int index);
+    void applyMenuResult (int index, int result);
+
+    void stopFollowing();
+    void panByDrag (float x);
+    void revealBeat (double beat);
+    void followTick();
+
+    void startExportDialog();
+    void startImportDialog();
+
+    //==============================================================================
+    CuetrailProcessor& processorRef;
+
+    std::vector<Note> cachedNotes;
+    CachedTransport cachedTransport;
+
+    double viewStartBeat = 0.0;
+    double pixelsPerBeat = 40.0;
+    bool followPlayhead = true;
+    bool chordMode = false;
+
+    int dragIndex = -1;
+    float dragStartX = 0.0f;
+    double dragStartBeat = 0.0;
+
+    bool lanePressed = false;
+    float lanePressX = 0.0f;
+    double lanePressViewStart = 0.0;
+
+    int editIndex = -1;
+    bool editIsNew = false;
+
+    std::unique_ptr<juce::TextEditor> textEditor;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    juce::TextButton chordsButton { "Chords" };
+    juce::TextButton followButton { "Follow" };
+    juce::TextButton addButton { "+ Note @ playhead" };
+    juce::TextButton exportButton { "Export..." };
+    juce::TextButton importButton { "Import..." };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailEditor)
+};
+
+/** "m:ss.t", or "h:mm:ss.t" from one hour on, for a time in seconds. */
+juce::String formatClockTime (double seconds);

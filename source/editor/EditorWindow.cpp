@@ -1,0 +1,116 @@
+#include "editor/CuetrailEditor.h"
+
+namespace
+{
+constexpr int refreshIntervalMs = 33;
+constexpr int toolbarStripWidths[] = { 70, 70, 140, 80, 80 };
+} // namespace
+
+juce::AudioProcessorEditor* CuetrailProcessor::createEditor()
+{
+    return new CuetrailEditor (*this);
+}
+
+CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
+    : AudioProcessorEditor (owner)
+    , processorRef (owner)
+{
+    setSize (900, 140);
+    setResizable (true, true);
+    setResizeLimits (400, 100, 4000, 400);
+
+    addAndMakeVisible (chordsButton);
+    chordsButton.onClick = [this]
+    { switchChordMode(); };
+
+    addAndMakeVisible (followButton);
+    followButton.setClickingTogglesState (true);
+    followButton.setToggleState (true, juce::dontSendNotification);
+    followButton.onClick = [this]
+    { followPlayhead = followButton.getToggleState(); };
+
+    addAndMakeVisible (addButton);
+    addButton.onClick = [this]
+    { addMarkerAt (cachedTransport.ppqPosition); };
+
+    addAndMakeVisible (exportButton);
+    exportButton.onClick = [this]
+    { startExportDialog(); };
+
+    addAndMakeVisible (importButton);
+    importButton.onClick = [this]
+    { startImportDialog(); };
+
+    startTimer (refreshIntervalMs);
+}
+
+CuetrailEditor::~CuetrailEditor()
+{
+    stopTimer();
+
+    // Closing the window abandons an open edit: the focus loss that destroying
+    // the text editor may cause must not commit it into a half-destroyed editor.
+    if (textEditor != nullptr)
+        textEditor->onFocusLost = nullptr;
+}
+
+//==============================================================================
+void CuetrailEditor::resized()
+{
+    layoutToolbar();
+    placeTextEditor();
+}
+
+void CuetrailEditor::layoutToolbar()
+{
+    const auto bandHeight = juce::jmin (getHeight(), toolbarHeight);
+    const auto bandTop = getHeight() - bandHeight;
+    juce::TextButton* buttons[] = { &chordsButton, &followButton, &addButton, &exportButton, &importButton };
+
+    auto stripLeft = 0;
+
+    for (size_t i = 0; i < std::size (buttons); ++i)
+    {
+        const auto stripWidth = juce::jlimit (0, juce::jmax (0, getWidth() - stripLeft), toolbarStripWidths[i]);
+        buttons[i]->setBounds (stripLeft + 2,
+                               bandTop + 2,
+                               juce::jmax (stripWidth - 4, 0),
+                               juce::jmax (bandHeight - 4, 0));
+        stripLeft += stripWidth;
+    }
+}
+
+//==============================================================================
+void CuetrailEditor::timerCallback()
+{
+    copyTransport();
+
+    // A drag or an edit holds an index into cachedNotes: keep the copy still.
+    if (dragIndex < 0 && editIndex < 0)
+        renewCachedNotes();
+
+    followTick();
+    repaint();
+}
+
+void CuetrailEditor::copyTransport()
+{
+    const auto snapshot = processorRef.copyTransport();
+    cachedTransport = { snapshot.ppqPosition, snapshot.isPlaying, snapshot.numerator, snapshot.denominator, snapshot.bpm };
+}
+
+void CuetrailEditor::renewCachedNotes()
+{
+    cachedNotes = processorRef.copyNotes();
+}
+
+void CuetrailEditor::switchChordMode()
+{
+    if (editIndex >= 0)
+        endEdit (false);
+
+    chordMode = ! chordMode;
+    chordsButton.setButtonText (chordMode ? "Notes" : "Chords");
+    addButton.setButtonText (chordMode ? "+ Chord @ playhead" : "+ Note @ playhead");
+    repaint();
+}

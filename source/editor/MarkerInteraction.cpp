@@ -1,0 +1,163 @@
+#include "editor/CuetrailEditor.h"
+
+namespace
+{
+constexpr float hitMargin = 2.0f;
+constexpr float clickTolerance = 4.0f;
+
+enum MenuItem
+{
+    editTextItem = 1,
+    deleteItem = 2
+};
+} // namespace
+
+bool CuetrailEditor::isInMarkerBand (float y) const
+{
+    return y >= (float) rulerHeight && y <= (float) (getHeight() - toolbarHeight);
+}
+
+int CuetrailEditor::markerAt (float x, float y) const
+{
+    // From the last entry down: the marker painted on top wins where boxes overlap.
+    for (auto i = (int) cachedNotes.size() - 1; i >= 0; --i)
+    {
+        const auto& note = cachedNotes[(size_t) i];
+
+        if (note.chord != chordMode)
+            continue;
+
+        const auto box = markerBox (note);
+        const auto left = box.getX() - hitMargin;
+        const auto top = box.getY() - hitMargin;
+        const auto right = left + juce::jmax (box.getWidth() + 2.0f * hitMargin, 0.0f);
+        const auto bottom = top + juce::jmax (box.getHeight() + 2.0f * hitMargin, 0.0f);
+
+        if (x >= left && x < right && y >= top && y < bottom)
+            return i;
+    }
+
+    return -1;
+}
+
+void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (editIndex >= 0)
+        endEdit (false);
+
+    const auto position = event.position;
+
+    if (! isInMarkerBand (position.y))
+        return;
+
+    const auto index = markerAt (position.x, position.y);
+
+    if (event.mods.isRightButtonDown())
+    {
+        if (index >= 0)
+            showMarkerMenu (index);
+
+        return;
+    }
+
+    if (index >= 0)
+    {
+        dragIndex = index;
+        dragStartX = position.x;
+        dragStartBeat = cachedNotes[(size_t) index].beat;
+    }
+    else
+    {
+        lanePressed = true;
+        lanePressX = position.x;
+        lanePressViewStart = viewStartBeat;
+    }
+}
+
+void CuetrailEditor::showMarkerMenu (int index)
+{
+    juce::PopupMenu menu;
+    menu.addItem (editTextItem, "Edit text", true, false);
+    menu.addItem (deleteItem, "Delete", true, false);
+
+    // The host may close the window while the menu is open: the safe pointer
+    // turns the late result into a no-op.
+    menu.showMenuAsync (juce::PopupMenu::Options(),
+                        [safeThis = juce::Component::SafePointer<CuetrailEditor> (this), index] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->applyMenuResult (index, result);
+                        });
+}
+
+void CuetrailEditor::applyMenuResult (int index, int result)
+{
+    if (result == editTextItem)
+    {
+        beginEdit (index, false);
+    }
+    else if (result == deleteItem)
+    {
+        processorRef.removeNote (index);
+        renewCachedNotes();
+        repaint();
+    }
+}
+
+void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
+{
+    const auto x = event.position.x;
+
+    if (dragIndex >= 0)
+    {
+        // Measured from the press, so dragging back to it restores the start beat.
+        const auto dragged = x - dragStartX;
+        const auto beat = juce::jmax (dragStartBeat + (double) dragged / pixelsPerBeat, 0.0);
+        cachedNotes[(size_t) dragIndex].beat = beat;
+        processorRef.setNoteBeat (dragIndex, beat);
+        repaint();
+    }
+    else if (lanePressed)
+    {
+        panByDrag (x);
+    }
+}
+
+void CuetrailEditor::mouseUp (const juce::MouseEvent& event)
+{
+    if (dragIndex >= 0)
+    {
+        dragIndex = -1;
+    }
+    else if (lanePressed
+             && std::abs (event.position.x - lanePressX) < clickTolerance
+             && ! event.mods.isRightButtonDown())
+    {
+        lanePressed = false;
+        addMarkerAt (xToBeat ((double) lanePressX));
+    }
+
+    lanePressed = false;
+}
+
+void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const auto position = event.position;
+
+    if (! isInMarkerBand (position.y))
+        return;
+
+    const auto index = markerAt (position.x, position.y);
+
+    if (index >= 0)
+        beginEdit (index, false);
+}
+
+void CuetrailEditor::addMarkerAt (double beat)
+{
+    const auto clamped = juce::jmax (beat, 0.0);
+    revealBeat (clamped);
+    processorRef.addNote (clamped, {}, chordMode);
+    renewCachedNotes();
+    beginEdit ((int) cachedNotes.size() - 1, true);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editor/CuetrailEditor.h"
+
+/** The test suite's window onto the editor's view state. Tests drive the
+    editor through its real event handlers and look at the outcome here. */
+struct EditorAccess
+{
+    explicit EditorAccess (CuetrailEditor& e)
+        : editor (e)
+    {
+    }
+
+    std::vector<Note>& cachedNotes() { return editor.cachedNotes; }
+    CuetrailEditor::CachedTransport& cachedTransport() { return editor.cachedTransport; }
+    double& viewStartBeat() { return editor.viewStartBeat; }
+    double& pixelsPerBeat() { return editor.pixelsPerBeat; }
+    bool& followPlayhead() { return editor.followPlayhead; }
+    bool& chordMode() { return editor.chordMode; }
+    int& dragIndex() { return editor.dragIndex; }
+    bool& lanePressed() { return editor.lanePressed; }
+    int& editIndex() { return editor.editIndex; }
+    bool& editIsNew() { return editor.editIsNew; }
+    juce::TextEditor* textEditor() { return editor.textEditor.get(); }
+    juce::FileChooser* fileChooser() { return editor.fileChooser.get(); }
+
+    juce::TextButton& chordsButton() { return editor.chordsButton; }
+    juce::TextButton& followButton() { return editor.followButton; }
+    juce::TextButton& addButton() { return editor.addButton; }
+    juce::TextButton& exportButton() { return editor.exportButton; }
+    juce::TextButton& importButton() { return editor.importButton; }
+
+    void tick() { editor.timerCallback(); }
+    bool isTimerRunning() const { return editor.isTimerRunning(); }
+    int timerInterval() const { return editor.getTimerInterval(); }
+
+    void panByDrag (float x) { editor.panByDrag (x); }
+    void revealBeat (double beat) { editor.revealBeat (beat); }
+    void followTick() { editor.followTick(); }
+
+    CuetrailEditor& editor;
+};
