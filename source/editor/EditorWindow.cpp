@@ -47,11 +47,6 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
 CuetrailEditor::~CuetrailEditor()
 {
     stopTimer();
-
-    // Closing the window abandons an open edit: the focus loss that destroying
-    // the text editor may cause must not commit it into a half-destroyed editor.
-    if (textEditor != nullptr)
-        textEditor->onFocusLost = nullptr;
 }
 
 //==============================================================================

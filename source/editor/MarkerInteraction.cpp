@@ -1,5 +1,8 @@
 #include "editor/CuetrailEditor.h"
 
+#include <cmath>
+#include <utility>
+
 namespace
 {
 constexpr float hitMargin = 2.0f;
@@ -125,19 +128,14 @@ void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
 
 void CuetrailEditor::mouseUp (const juce::MouseEvent& event)
 {
+    const auto wasLanePress = std::exchange (lanePressed, false);
+
     if (dragIndex >= 0)
-    {
         dragIndex = -1;
-    }
-    else if (lanePressed
+    else if (wasLanePress
              && std::abs (event.position.x - lanePressX) < clickTolerance
              && ! event.mods.isRightButtonDown())
-    {
-        lanePressed = false;
         addMarkerAt (xToBeat ((double) lanePressX));
-    }
-
-    lanePressed = false;
 }
 
 void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)

@@ -49,17 +49,23 @@ void CuetrailEditor::endEdit (bool cancel)
     const auto wasNew = editIsNew;
     const auto text = textEditor->getText().trim();
 
-    // Destroying the text editor can move the focus and fire its focus-loss
-    // callback: disarm it first, the edit is being ended right here.
-    textEditor->onFocusLost = nullptr;
     textEditor.reset();
     editIndex = -1;
     editIsNew = false;
 
     if (! cancel && text.isNotEmpty())
+    {
         processorRef.setNoteText (index, text);
+    }
     else if (wasNew || text.isEmpty())
+    {
         processorRef.removeNote (index);
+
+        // A double-click opens its edit while its press is still holding the
+        // marker for a drag; with the marker gone that index would name another
+        // entry, or none, so the drag ends here.
+        dragIndex = -1;
+    }
 
     renewCachedNotes();
     repaint();
