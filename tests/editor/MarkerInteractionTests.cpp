@@ -1,0 +1,371 @@
+#include "support/EditorFixture.h"
+
+namespace
+{
+// The window opens 900 by 140 at 40 pixels per beat from view start 0: the
+// marker band runs from y 26 to 114, a note chip from y 36 to 56.
+constexpr float chipY = 46.0f;
+constexpr float laneY = 70.0f;
+} // namespace
+
+TEST_CASE ("A click on empty lane adds a marker of the current kind and opens its text", "[editor][interaction]")
+{
+    const auto chordMode = GENERATE (false, true);
+
+    EditorFixture fixture;
+    auto view = fixture.view();
+
+    if (chordMode)
+        fixture.clickButton (view.chordsButton());
+
+    fixture.click (100.0f, laneY);
+
+    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, {}, chordMode } }));
+    CHECK (view.editIndex() == 0);
+    CHECK (view.editIsNew());
+    REQUIRE (view.textEditor() != nullptr);
+    CHECK (view.textEditor()->getText().isEmpty());
+    CHECK (view.textEditor()->hasKeyboardFocus (false));
+    CHECK (view.followPlayhead());
+}
+
+TEST_CASE ("A release close beside the press adds a marker, a wider one only pans", "[editor][interaction]")
+{
+    struct Case
+    {
+        float releaseX;
+        float releaseY;
+        bool adds;
+        double viewStartAfter;
+    };
+
+    // Pressed at x 100, y 70 with the view starting at beat 10.
+    const auto c = GENERATE (values<Case> ({
+        { 100.0f, laneY, true, 10.0 },
+        { 103.5f, laneY, true, 10.0 - 3.5 / 40.0 },
+        { 104.0f, laneY, false, 10.0 - 4.0 / 40.0 },
+        { 96.5f, laneY, true, 10.0 + 3.5 / 40.0 },
+        { 96.0f, laneY, false, 10.0 + 4.0 / 40.0 },
+        { 100.0f, laneY + 50.0f, true, 10.0 }, // below the marker band, in the toolbar band
+    }));
+
+    CAPTURE (c.releaseX, c.releaseY);
+
+    EditorFixture fixture;
+    auto view = fixture.view();
+    view.viewStartBeat() = 10.0;
+
+    fixture.press (100.0f, laneY);
+
+    // The framework reports a move while the button is down as a drag.
+    if (juce::Point<float> (c.releaseX, c.releaseY) != juce::Point<float> (100.0f, laneY))
+        fixture.dragTo (c.releaseX, c.releaseY);
+
+    fixture.release (c.releaseX, c.releaseY);
+
+    CHECK (view.viewStartBeat() == Approx (c.viewStartAfter));
+    CHECK_FALSE (view.lanePressed());
+
+    const auto notes = fixture.processor.copyNotes();
+
+    if (c.adds)
+    {
+        // The beat of the press's x in the view as the release finds it.
+        CHECK (describe (notes) == describe ({ { c.viewStartAfter + 2.5, {}, false } }));
+        CHECK (view.editIndex() == 0);
+    }
+    else
+    {
+        CHECK (notes.empty());
+        CHECK (view.textEditor() == nullptr);
+    }
+}
+
+TEST_CASE ("Presses outside the marker band only end an open edit", "[editor][interaction]")
+{
+    struct Case
+    {
+        float x;
+        float y;
+        int button;
+        bool inBand;
+    };
+
+    const auto c = GENERATE (values<Case> ({
+        { 100.0f, 20.0f, EditorFixture::left, false }, // ruler band
+        { 100.0f, 20.0f, EditorFixture::right, false },
+        { 600.0f, 120.0f, EditorFixture::left, false }, // empty toolbar space
+        { 600.0f, 120.0f, EditorFixture::right, false },
+        { 100.0f, 25.5f, EditorFixture::left, false },
+        { 100.0f, 114.5f, EditorFixture::left, false },
+        { 100.0f, 26.0f, EditorFixture::left, true }, // both edges of the band belong to it
+        { 100.0f, 114.0f, EditorFixture::left, true },
+    }));
+
+    CAPTURE (c.x, c.y, c.button);
+
+    EditorFixture fixture;
+    auto view = fixture.view();
+
+    fixture.click (300.0f, laneY);
+    fixture.type ("Verse");
+
+    fixture.press (c.x, c.y, c.button);
+
+    CHECK (view.textEditor() == nullptr);
+    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 7.5, "Verse", false } }));
+    CHECK (view.dragIndex() == -1);
+    CHECK (view.lanePressed() == c.inBand);
+    CHECK (EditorFixture::openMenu() == nullptr);
+
+    fixture.release (c.x, c.y);
+
+    CHECK (fixture.processor.copyNotes().size() == (c.inBand ? 2u : 1u));
+}
+
+TEST_CASE ("A press picks up a marker within 2 pixels around its box", "[editor][interaction]")
+{
+    struct Case
+    {
+        const char* where;
+        float x;
+        float y;
+        bool picks;
+    };
+
+    // The chip of "A" at beat 2.5 spans x 100 to 140 and y 36 to 56.
+    const auto c = GENERATE (values<Case> ({
+        { "2 px left", 98.0f, chipY, true },
+        { "2 px above", 120.0f, 34.0f, true },
+        { "1.5 px right", 141.5f, chipY, true },
+        { "1.5 px below", 120.0f, 57.5f, true },
+        { "3 px left", 97.0f, chipY, false },
+        { "3 px above", 120.0f, 33.0f, false },
+        { "3 px right", 143.0f, chipY, false },
+        { "3 px below", 120.0f, 59.0f, false },
+    }));
+
+    CAPTURE (c.where);
+
+    EditorFixture fixture { { 2.5, "A", false } };
+    auto view = fixture.view();
+    REQUIRE (fixture.editor->markerBox (view.cachedNotes()[0]) == juce::Rectangle<float> (100.0f, 36.0f, 40.0f, 20.0f));
+
+    fixture.press (c.x, c.y);
+
+    CHECK (view.dragIndex() == (c.picks ? 0 : -1));
+    CHECK (view.lanePressed() == ! c.picks);
+}
+
+TEST_CASE ("Overlapping chips give the press to the later marker", "[editor][interaction]")
+{
+    const auto beats = GENERATE (std::make_pair (2.5, 3.0), std::make_pair (3.0, 2.5));
+
+    EditorFixture fixture { { beats.first, "A", false }, { beats.second, "B", false } };
+    auto view = fixture.view();
+
+    fixture.press (125.0f, chipY);
+
+    CHECK (view.dragIndex() == 1);
+}
+
+TEST_CASE ("In chord mode a note's place is empty lane", "[editor][interaction]")
+{
+    EditorFixture fixture { { 2.5, "A", false } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    fixture.press (110.0f, chipY);
+    CHECK (view.dragIndex() == -1);
+    CHECK (view.lanePressed());
+
+    fixture.release (110.0f, chipY);
+    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "A", false }, { 2.75, {}, true } }));
+}
+
+TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[editor][interaction]")
+{
+    struct Case
+    {
+        const char* name;
+        double startBeat;
+        std::vector<juce::Point<float>> path; // the press, then each drag event
+        double beatAfter;
+    };
+
+    const auto c = GENERATE (values<Case> ({
+        { "80 px right is 2 beats", 2.5, { { 110.0f, chipY }, { 150.0f, chipY }, { 190.0f, chipY } }, 4.5 },
+        { "the height of drag events does not count", 2.5, { { 110.0f, chipY }, { 190.0f, 100.0f } }, 4.5 },
+        { "200 px left from beat 1 stops at 0", 1.0, { { 50.0f, chipY }, { -150.0f, chipY } }, 0.0 },
+        { "dragging back from there restores beat 1", 1.0, { { 50.0f, chipY }, { -150.0f, chipY }, { 50.0f, chipY } }, 1.0 },
+    }));
+
+    SECTION (c.name)
+    {
+        EditorFixture fixture { { 7.0, "Other", false }, { c.startBeat, "A", false } };
+        auto view = fixture.view();
+
+        fixture.press (c.path.front().x, c.path.front().y);
+        REQUIRE (view.dragIndex() == 1); // painted in the dragged colour meanwhile
+
+        for (size_t i = 1; i < c.path.size(); ++i)
+            fixture.dragTo (c.path[i].x, c.path[i].y);
+
+        CHECK (view.cachedNotes()[1].beat == exactly (c.beatAfter));
+
+        fixture.release (c.path.back().x, c.path.back().y);
+
+        CHECK (view.dragIndex() == -1);
+        CHECK (view.textEditor() == nullptr);
+        CHECK (view.followPlayhead());
+        CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 7.0, "Other", false }, { c.beatAfter, "A", false } }));
+    }
+}
+
+TEST_CASE ("A drag whose marker an edit removed moves nothing", "[editor][interaction][lifetime]")
+{
+    // A double-click opens the edit while its second press still holds the
+    // marker; when the focus leaves, the empty text removes that marker.
+    EditorFixture fixture { { 1.0, {}, false }, { 10.0, "B", false } };
+    auto view = fixture.view();
+
+    fixture.doubleClickAndHold (50.0f, chipY);
+    REQUIRE (view.editIndex() == 0);
+    REQUIRE (view.dragIndex() == 0);
+
+    view.followButton().grabKeyboardFocus();
+    fixture.runMessageLoop();
+    REQUIRE (view.textEditor() == nullptr);
+
+    fixture.dragTo (130.0f, chipY);
+    fixture.release (130.0f, chipY);
+
+    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 10.0, "B", false } }));
+    CHECK (describe (view.cachedNotes()) == describe ({ { 10.0, "B", false } }));
+}
+
+TEST_CASE ("A double-click on a marker opens its text", "[editor][interaction]")
+{
+    EditorFixture fixture { { 2.5, "Intro", false } };
+    auto view = fixture.view();
+
+    fixture.doubleClick (110.0f, chipY);
+
+    REQUIRE (view.textEditor() != nullptr);
+    CHECK (view.textEditor()->getText() == "Intro");
+    CHECK (view.editIndex() == 0);
+    CHECK_FALSE (view.editIsNew());
+    CHECK (view.dragIndex() == -1);
+    CHECK (fixture.processor.copyNotes().size() == 1);
+}
+
+TEST_CASE ("The right-click menu edits or deletes the marker under the press", "[editor][interaction][menu]")
+{
+    EditorFixture fixture { { 2.5, "Intro", false }, { 10.0, "Verse", false } };
+    auto view = fixture.view();
+
+    fixture.click (110.0f, chipY, EditorFixture::right);
+
+    REQUIRE (EditorFixture::openMenu() != nullptr);
+    CHECK (view.dragIndex() == -1);
+    CHECK_FALSE (view.lanePressed());
+
+    SECTION ("Edit text")
+    {
+        EditorFixture::chooseMenuItem (1);
+
+        REQUIRE (view.textEditor() != nullptr);
+        CHECK (view.textEditor()->getText() == "Intro");
+        CHECK (view.editIndex() == 0);
+        CHECK_FALSE (view.editIsNew());
+    }
+
+    SECTION ("Delete")
+    {
+        EditorFixture::chooseMenuItem (2);
+
+        CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 10.0, "Verse", false } }));
+        CHECK (describe (view.cachedNotes()) == describe ({ { 10.0, "Verse", false } }));
+        CHECK (view.textEditor() == nullptr);
+    }
+
+    SECTION ("dismissed")
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        fixture.runMessageLoop();
+
+        CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "Intro", false }, { 10.0, "Verse", false } }));
+        CHECK (view.textEditor() == nullptr);
+    }
+
+    CHECK (EditorFixture::openMenu() == nullptr);
+}
+
+TEST_CASE ("A right click on empty lane shows no menu and adds nothing", "[editor][interaction][menu]")
+{
+    EditorFixture fixture { { 2.5, "Intro", false } };
+    auto view = fixture.view();
+
+    fixture.press (300.0f, chipY, EditorFixture::right);
+    CHECK (EditorFixture::openMenu() == nullptr);
+    CHECK_FALSE (view.lanePressed());
+
+    fixture.release (300.0f, chipY);
+    fixture.runMessageLoop();
+
+    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "Intro", false } }));
+    CHECK (view.textEditor() == nullptr);
+}
+
+TEST_CASE ("A menu choice made after the window closed touches nothing", "[editor][interaction][menu][lifetime]")
+{
+    const auto item = GENERATE (1, 2);
+
+    EditorFixture fixture { { 2.5, "Intro", false } };
+    fixture.click (110.0f, chipY, EditorFixture::right);
+    REQUIRE (EditorFixture::openMenu() != nullptr);
+
+    fixture.editor.reset();
+    EditorFixture::chooseMenuItem (item);
+
+    CHECK (EditorFixture::openMenu() == nullptr);
+    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "Intro", false } }));
+}
+
+TEST_CASE ("The add button adds at the playhead and brings it into view", "[editor][interaction]")
+{
+    struct Case
+    {
+        bool chordMode;
+        double playhead;
+        double viewStartAfter;
+        bool followsAfter;
+    };
+
+    // The 900-pixel window shows 22.5 beats.
+    const auto c = GENERATE (values<Case> ({
+        { false, 10.0, 0.0, true },
+        { false, 22.5, 0.0, true }, // the right edge itself counts as visible
+        { false, 40.0, 40.0 - 11.25, false },
+        { true, 40.0, 40.0 - 11.25, false },
+    }));
+
+    CAPTURE (c.chordMode, c.playhead);
+
+    EditorFixture fixture;
+    auto view = fixture.view();
+
+    if (c.chordMode)
+        fixture.clickButton (view.chordsButton());
+
+    fixture.setPlayhead (c.playhead);
+    fixture.clickButton (view.addButton());
+
+    CHECK (view.viewStartBeat() == exactly (c.viewStartAfter));
+    CHECK (view.followPlayhead() == c.followsAfter);
+    CHECK (view.followButton().getToggleState() == c.followsAfter);
+    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { c.playhead, {}, c.chordMode } }));
+    CHECK (view.editIndex() == 0);
+    CHECK (view.editIsNew());
+    CHECK (view.textEditor() != nullptr);
+}
