@@ -8,7 +8,7 @@ constexpr float chipY = 46.0f;
 constexpr float laneY = 70.0f;
 } // namespace
 
-TEST_CASE ("A click on empty lane adds a marker of the current kind and opens its text", "[editor][interaction]")
+TEST_CASE ("A click on empty lane adds a marker of the current kind and opens its text", "[editor][focus][interaction]")
 {
     const auto chordMode = GENERATE (false, true);
 
@@ -29,7 +29,7 @@ TEST_CASE ("A click on empty lane adds a marker of the current kind and opens it
     CHECK (view.followPlayhead());
 }
 
-TEST_CASE ("A release close beside the press adds a marker, a wider one only pans", "[editor][interaction]")
+TEST_CASE ("A release close beside the press adds a marker, a wider one only pans", "[editor][focus][interaction]")
 {
     struct Case
     {
@@ -81,7 +81,7 @@ TEST_CASE ("A release close beside the press adds a marker, a wider one only pan
     }
 }
 
-TEST_CASE ("Presses outside the marker band only end an open edit", "[editor][interaction]")
+TEST_CASE ("Presses outside the marker band only end an open edit", "[editor][focus][interaction]")
 {
     struct Case
     {
@@ -123,7 +123,7 @@ TEST_CASE ("Presses outside the marker band only end an open edit", "[editor][in
     CHECK (fixture.processor.copyNotes().size() == (c.inBand ? 2u : 1u));
 }
 
-TEST_CASE ("A press picks up a marker within 2 pixels around its box", "[editor][interaction]")
+TEST_CASE ("A press picks up a marker within 2 pixels around its box", "[editor][focus][interaction]")
 {
     struct Case
     {
@@ -139,6 +139,9 @@ TEST_CASE ("A press picks up a marker within 2 pixels around its box", "[editor]
         { "2 px above", 120.0f, 34.0f, true },
         { "1.5 px right", 141.5f, chipY, true },
         { "1.5 px below", 120.0f, 57.5f, true },
+        { "2 px right", 142.0f, chipY, false }, // the grown box's right and bottom edges lie outside it
+        { "2 px below", 120.0f, 58.0f, false },
+        { "2.5 px left", 97.5f, chipY, false },
         { "3 px left", 97.0f, chipY, false },
         { "3 px above", 120.0f, 33.0f, false },
         { "3 px right", 143.0f, chipY, false },
@@ -157,7 +160,7 @@ TEST_CASE ("A press picks up a marker within 2 pixels around its box", "[editor]
     CHECK (view.lanePressed() == ! c.picks);
 }
 
-TEST_CASE ("Overlapping chips give the press to the later marker", "[editor][interaction]")
+TEST_CASE ("Overlapping chips give the press to the later marker", "[editor][focus][interaction]")
 {
     const auto beats = GENERATE (std::make_pair (2.5, 3.0), std::make_pair (3.0, 2.5));
 
@@ -169,7 +172,7 @@ TEST_CASE ("Overlapping chips give the press to the later marker", "[editor][int
     CHECK (view.dragIndex() == 1);
 }
 
-TEST_CASE ("In chord mode a note's place is empty lane", "[editor][interaction]")
+TEST_CASE ("In chord mode a note's place is empty lane", "[editor][focus][interaction]")
 {
     EditorFixture fixture { { 2.5, "A", false } };
     auto view = fixture.view();
@@ -183,7 +186,7 @@ TEST_CASE ("In chord mode a note's place is empty lane", "[editor][interaction]"
     CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "A", false }, { 2.75, {}, true } }));
 }
 
-TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[editor][interaction]")
+TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[editor][focus][interaction]")
 {
     struct Case
     {
@@ -222,7 +225,7 @@ TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[e
     }
 }
 
-TEST_CASE ("A drag whose marker an edit removed moves nothing", "[editor][interaction][lifetime]")
+TEST_CASE ("A drag whose marker an edit removed moves nothing", "[editor][focus][interaction][lifetime]")
 {
     // A double-click opens the edit while its second press still holds the
     // marker; when the focus leaves, the empty text removes that marker.
@@ -244,7 +247,7 @@ TEST_CASE ("A drag whose marker an edit removed moves nothing", "[editor][intera
     CHECK (describe (view.cachedNotes()) == describe ({ { 10.0, "B", false } }));
 }
 
-TEST_CASE ("A double-click on a marker opens its text", "[editor][interaction]")
+TEST_CASE ("A double-click on a marker opens its text", "[editor][focus][interaction]")
 {
     EditorFixture fixture { { 2.5, "Intro", false } };
     auto view = fixture.view();
@@ -259,7 +262,7 @@ TEST_CASE ("A double-click on a marker opens its text", "[editor][interaction]")
     CHECK (fixture.processor.copyNotes().size() == 1);
 }
 
-TEST_CASE ("The right-click menu edits or deletes the marker under the press", "[editor][interaction][menu]")
+TEST_CASE ("The right-click menu edits or deletes the marker under the press", "[editor][focus][interaction][menu]")
 {
     EditorFixture fixture { { 2.5, "Intro", false }, { 10.0, "Verse", false } };
     auto view = fixture.view();
@@ -301,7 +304,7 @@ TEST_CASE ("The right-click menu edits or deletes the marker under the press", "
     CHECK (EditorFixture::openMenu() == nullptr);
 }
 
-TEST_CASE ("A right click on empty lane shows no menu and adds nothing", "[editor][interaction][menu]")
+TEST_CASE ("A right click on empty lane shows no menu and adds nothing", "[editor][focus][interaction][menu]")
 {
     EditorFixture fixture { { 2.5, "Intro", false } };
     auto view = fixture.view();
@@ -317,7 +320,7 @@ TEST_CASE ("A right click on empty lane shows no menu and adds nothing", "[edito
     CHECK (view.textEditor() == nullptr);
 }
 
-TEST_CASE ("A menu choice made after the window closed touches nothing", "[editor][interaction][menu][lifetime]")
+TEST_CASE ("A menu choice made after the window closed touches nothing", "[editor][focus][interaction][menu][lifetime]")
 {
     const auto item = GENERATE (1, 2);
 
@@ -332,7 +335,7 @@ TEST_CASE ("A menu choice made after the window closed touches nothing", "[edito
     CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "Intro", false } }));
 }
 
-TEST_CASE ("The add button adds at the playhead and brings it into view", "[editor][interaction]")
+TEST_CASE ("The add button adds at the playhead and brings it into view", "[editor][focus][interaction]")
 {
     struct Case
     {

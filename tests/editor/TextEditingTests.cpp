@@ -51,7 +51,7 @@ std::optional<Note> markerAtBeat (const std::vector<Note>& notes, double beat)
 }
 } // namespace
 
-TEST_CASE ("An edit ends with the outcome that its ending and its trimmed text call for", "[editor][edit]")
+TEST_CASE ("An edit ends with the outcome that its ending and its trimmed text call for", "[editor][focus][edit]")
 {
     struct Case
     {
@@ -123,7 +123,7 @@ TEST_CASE ("An edit ends with the outcome that its ending and its trimmed text c
     }
 }
 
-TEST_CASE ("The text editor covers the marker's box, at least 160 pixels wide", "[editor][edit]")
+TEST_CASE ("The text editor covers the marker's box, at least 160 pixels wide", "[editor][focus][edit]")
 {
     struct Case
     {
@@ -155,7 +155,7 @@ TEST_CASE ("The text editor covers the marker's box, at least 160 pixels wide", 
     CHECK (view.textEditor()->getBounds() == c.placedAfterResize);
 }
 
-TEST_CASE ("The text editor opens focused with its whole text selected", "[editor][edit]")
+TEST_CASE ("The text editor opens focused with its whole text selected", "[editor][focus][edit]")
 {
     EditorFixture fixture { intro };
     auto view = fixture.view();
@@ -172,7 +172,7 @@ TEST_CASE ("The text editor opens focused with its whole text selected", "[edito
     CHECK (textEditor->getText() == "V");
 }
 
-TEST_CASE ("beginEdit on an index outside the markers changes nothing", "[editor][edit]")
+TEST_CASE ("beginEdit on an index outside the markers changes nothing", "[editor][focus][edit]")
 {
     const auto index = GENERATE (-1, 1, 7);
 
@@ -195,7 +195,7 @@ TEST_CASE ("beginEdit on an index outside the markers changes nothing", "[editor
     CHECK (describe (fixture.processor.copyNotes()) == describe ({ intro }));
 }
 
-TEST_CASE ("A press during an edit is tested against the markers as the edit left them", "[editor][edit]")
+TEST_CASE ("A press during an edit is tested against the markers as the edit left them", "[editor][focus][edit]")
 {
     EditorFixture fixture;
     auto view = fixture.view();
@@ -216,7 +216,7 @@ TEST_CASE ("A press during an edit is tested against the markers as the edit lef
     CHECK (view.editIsNew());
 }
 
-TEST_CASE ("A late focus loss of a text editor that is gone touches no newer edit", "[editor][edit][lifetime]")
+TEST_CASE ("A late focus loss of a text editor that is gone touches no newer edit", "[editor][focus][edit][lifetime]")
 {
     EditorFixture fixture;
     auto view = fixture.view();
@@ -259,7 +259,7 @@ TEST_CASE ("A late focus loss of a text editor that is gone touches no newer edi
     }
 }
 
-TEST_CASE ("Closing the window during an edit keeps what the store already has", "[editor][edit][lifetime]")
+TEST_CASE ("Closing the window during an edit keeps what the store already has", "[editor][focus][edit][lifetime]")
 {
     struct Case
     {

@@ -68,7 +68,11 @@ inline std::string describe (const std::vector<Note>& notes)
     builds them and handed to the editor's own handlers, keys go to the
     component that holds the keyboard focus, buttons are clicked through the
     framework, and asynchronous messages (key callbacks, focus loss, menu
-    results) are delivered by running the message loop. */
+    results) are delivered by running the message loop.
+
+    The keyboard focus belongs to the whole display, which parallel test
+    processes share: tag tests that use this fixture [focus], so that CTest
+    runs them one at a time. */
 class EditorFixture
 {
 public:
@@ -81,7 +85,6 @@ public:
         ignoreXErrorsLikeAHost();
         editor->addToDesktop (0);
         editor->setVisible (true);
-        editor->toFront (true);
         view().tick();
     }
 
