@@ -54,18 +54,9 @@ void CuetrailEditor::endEdit (bool cancel)
     editIsNew = false;
 
     if (! cancel && text.isNotEmpty())
-    {
         processorRef.setNoteText (index, text);
-    }
     else if (wasNew || text.isEmpty())
-    {
         processorRef.removeNote (index);
-
-        // A double-click opens its edit while its press is still holding the
-        // marker for a drag; with the marker gone that index would name another
-        // entry, or none, so the drag ends here.
-        dragIndex = -1;
-    }
 
     renewCachedNotes();
     repaint();

@@ -225,28 +225,6 @@ TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[e
     }
 }
 
-TEST_CASE ("A drag whose marker an edit removed moves nothing", "[editor][focus][interaction][lifetime]")
-{
-    // A double-click opens the edit while its second press still holds the
-    // marker; when the focus leaves, the empty text removes that marker.
-    EditorFixture fixture { { 1.0, {}, false }, { 10.0, "B", false } };
-    auto view = fixture.view();
-
-    fixture.doubleClickAndHold (50.0f, chipY);
-    REQUIRE (view.editIndex() == 0);
-    REQUIRE (view.dragIndex() == 0);
-
-    view.followButton().grabKeyboardFocus();
-    fixture.runMessageLoop();
-    REQUIRE (view.textEditor() == nullptr);
-
-    fixture.dragTo (130.0f, chipY);
-    fixture.release (130.0f, chipY);
-
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 10.0, "B", false } }));
-    CHECK (describe (view.cachedNotes()) == describe ({ { 10.0, "B", false } }));
-}
-
 TEST_CASE ("A double-click on a marker opens its text", "[editor][focus][interaction]")
 {
     EditorFixture fixture { { 2.5, "Intro", false } };

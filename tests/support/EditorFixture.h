@@ -140,19 +140,14 @@ public:
         release (x, y);
     }
 
-    /** The framework's order for a double-click up to its second release:
-        a click, then the second press and the double-click callback. */
-    void doubleClickAndHold (float x, float y)
+    /** The framework's order: two presses and releases, the double-click
+        callback after the second release. */
+    void doubleClick (float x, float y)
     {
         click (x, y);
         press (x, y, left, 2);
-        editor->mouseDoubleClick (eventAt (x, y));
-    }
-
-    void doubleClick (float x, float y)
-    {
-        doubleClickAndHold (x, y);
         release (x, y);
+        editor->mouseDoubleClick (eventAt (x, y));
     }
 
     //==============================================================================
