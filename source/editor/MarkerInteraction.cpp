@@ -142,7 +142,10 @@ void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)
 {
     const auto position = event.position;
 
-    if (! isInMarkerBand (position.y))
+    // The framework reports the double-click after its second release. If that
+    // release has just added a marker on empty lane and opened it, the new edit
+    // stands: reopening that marker as an existing one would let a cancel keep it.
+    if (editIndex >= 0 || ! isInMarkerBand (position.y))
         return;
 
     const auto index = markerAt (position.x, position.y);

@@ -240,6 +240,25 @@ TEST_CASE ("A double-click on a marker opens its text", "[editor][focus][interac
     CHECK (fixture.processor.copyNotes().size() == 1);
 }
 
+TEST_CASE ("A double-click on empty lane acts as two clicks", "[editor][focus][interaction]")
+{
+    // The second release adds a marker where the double-click lies; at y 35 the
+    // point is within the new chip's hit margin but outside its text editor.
+    const auto y = GENERATE (70.0f, 35.0f, 57.0f);
+    CAPTURE (y);
+
+    EditorFixture fixture;
+    auto view = fixture.view();
+
+    fixture.doubleClick (100.0f, y);
+    REQUIRE (view.textEditor() != nullptr);
+    CHECK (view.editIsNew());
+
+    fixture.type ("Am7");
+    fixture.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    CHECK (fixture.processor.copyNotes().empty());
+}
+
 TEST_CASE ("The right-click menu edits or deletes the marker under the press", "[editor][focus][interaction][menu]")
 {
     EditorFixture fixture { { 2.5, "Intro", false }, { 10.0, "Verse", false } };
