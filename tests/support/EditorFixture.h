@@ -14,10 +14,10 @@
 #endif
 
 /** Stands in for the host's X error handler. A plug-in leaves X errors to its
-    host, and Xlib's default handler ends the process on the first one; under a
-    bare Xvfb without a window manager, JUCE's window setup names atoms that do
-    not exist yet and so makes a few harmless ones. JUCE's own standalone apps
-    ignore them the same way. */
+    host, and Xlib's default handler ends the process on the first one. Under a
+    bare Xvfb no window manager has created the atoms that JUCE's window setup
+    names, and the server answers with a few harmless errors, which JUCE's own
+    standalone apps ignore the same way. */
 inline void ignoreXErrorsLikeAHost()
 {
 #if JUCE_LINUX
