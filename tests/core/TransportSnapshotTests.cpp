@@ -103,7 +103,7 @@ TEST_CASE ("A play head without a position changes nothing, the play state inclu
     }
 }
 
-TEST_CASE ("Fields the host leaves out keep their values; the play state is written every block", "[transport]")
+TEST_CASE ("Fields the host leaves out keep their values, but the play state is written every block", "[transport]")
 {
     struct PartialCase
     {
