@@ -1,11 +1,11 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
-/** A play head whose position the test sets; getPosition allocates nothing. */
-class FakePlayHead final : public juce::AudioPlayHead
+/** A host play head that reports whatever position the test gives it, or no
+    position at all. getPosition allocates nothing. */
+struct FakePlayHead final : public juce::AudioPlayHead
 {
-public:
     juce::Optional<PositionInfo> getPosition() const override { return position; }
 
     void moveTo (double ppq, double bpm, int numerator, int denominator, bool playing)
