@@ -252,6 +252,9 @@ TEST_CASE ("Restoring a document replaces the markers with its Note children", "
         { "references in the text",
           declaration + R"(<CuetrailState><Note ppq="1.0" text="a&amp;b&#10;caf&#233; &lt;&quot;&gt;" chord="0"/></CuetrailState>)",
           { { 1.0, "a&b\ncaf" + eAcute + " <\">", false } } },
+        { "UTF-8 letters as they are",
+          declaration + "<CuetrailState><Note ppq=\"1.0\" text=\"Caf\xc3\xa9 \xe5\x92\x8c\xe5\xbc\xa6 \xf0\x9f\x8e\xb5 \xe0\xa0\x80\xf4\x8f\xbf\xbf\" chord=\"0\"/></CuetrailState>",
+          { { 1.0, juce::String::fromUTF8 ("Caf\xc3\xa9 \xe5\x92\x8c\xe5\xbc\xa6 \xf0\x9f\x8e\xb5 \xe0\xa0\x80\xf4\x8f\xbf\xbf"), false } } },
         { "nested elements, other children, text and extra attributes",
           declaration + R"(<CuetrailState version="9"><Tempo bpm="90"/>loose text)"
                         R"(<Note ppq="3.0" text="kept" chord="1" colour="red"><Note ppq="9.0" text="nested" chord="0"/></Note>)"
@@ -391,6 +394,32 @@ TEST_CASE ("An unacceptable blob leaves the markers as they were", "[state]")
           "VC2!"
           "\x26\0\0\0"
           "<CuetrailState><Note ppq=\"1.0\" text=\"\xc3"
+          "\0"s },
+        { "a lead byte whose sequence holds plain letters",
+          "VC2!"
+          "\x29\0\0\0"
+          "<CuetrailState><Note ppq=\"1.0\" text=\"\xf1"
+          "AB\xc3"
+          "\0"s },
+        { "a stray continuation byte",
+          "VC2!"
+          "\x39\0\0\0"
+          "<CuetrailState><Note ppq=\"1.0\" text=\"\xbc\"/></CuetrailState>"
+          "\0"s },
+        { "an encoded surrogate",
+          "VC2!"
+          "\x3b\0\0\0"
+          "<CuetrailState><Note ppq=\"1.0\" text=\"\xed\xa0\x80\"/></CuetrailState>"
+          "\0"s },
+        { "a code beyond U+10FFFF",
+          "VC2!"
+          "\x3c\0\0\0"
+          "<CuetrailState><Note ppq=\"1.0\" text=\"\xf4\x90\x80\x80\"/></CuetrailState>"
+          "\0"s },
+        { "an overlong form",
+          "VC2!"
+          "\x3a\0\0\0"
+          "<CuetrailState><Note ppq=\"1.0\" text=\"\xc0\xaf\"/></CuetrailState>"
           "\0"s },
     };
 
