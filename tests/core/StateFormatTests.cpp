@@ -2,7 +2,7 @@
 
 #include <catch2/catch.hpp>
 
-#include <cinttypes>
+#include <cstdio>
 #include <string>
 #include <vector>
 
