@@ -1,4 +1,5 @@
 #include "core/CuetrailProcessor.h"
+#include "core/Utf8.h"
 
 #include <cmath>
 
@@ -14,53 +15,6 @@ const juce::Identifier ppqAttribute ("ppq");
 const juce::Identifier textAttribute ("text");
 const juce::Identifier chordAttribute ("chord");
 
-// What the first byte of a UTF-8 sequence announces: how many continuation
-// bytes follow, and the range the first of them must lie in, so that no
-// overlong form, no surrogate and nothing beyond U+10FFFF passes.
-struct SequenceStart
-{
-    int continuations; // -1 for a byte that cannot start a sequence
-    juce::uint8 lowest = 0x80;
-    juce::uint8 highest = 0xbf;
-};
-
-SequenceStart sequenceStartingWith (juce::uint8 lead)
-{
-    if (lead < 0x80)
-        return { 0 };
-
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return { 1 };
-
-    if (lead >= 0xe0 && lead <= 0xef)
-        return { 2, (juce::uint8) (lead == 0xe0 ? 0xa0 : 0x80), (juce::uint8) (lead == 0xed ? 0x9f : 0xbf) };
-
-    if (lead >= 0xf0 && lead <= 0xf4)
-        return { 3, (juce::uint8) (lead == 0xf0 ? 0x90 : 0x80), (juce::uint8) (lead == 0xf4 ? 0x8f : 0xbf) };
-
-    return { -1 };
-}
-
-bool isWellFormedUtf8 (const juce::uint8* bytes, size_t count)
-{
-    for (size_t i = 0; i < count;)
-    {
-        const auto start = sequenceStartingWith (bytes[i++]);
-
-        if (start.continuations < 0 || count - i < (size_t) start.continuations)
-            return false;
-
-        if (start.continuations > 0 && (bytes[i] < start.lowest || bytes[i] > start.highest))
-            return false;
-
-        for (const auto end = i + (size_t) start.continuations; i < end; ++i)
-            if ((bytes[i] & 0xc0) != 0x80)
-                return false;
-    }
-
-    return true;
-}
-
 // The framework's XML parser steps over a UTF-8 sequence by trusting its lead
 // byte, so a sequence cut short at the end of the text walks it past the end
 // of its buffer, and a stray byte can read as markup. Such bytes make no
@@ -74,7 +28,7 @@ bool xmlTextIsUtf8 (const void* data, int sizeInBytes)
     const auto textLength = juce::jmin (sizeInBytes - 8, declaredLength);
 
     return textLength <= 0
-           || isWellFormedUtf8 (static_cast<const juce::uint8*> (data) + 8, (size_t) textLength);
+           || isWellFormedUtf8 (juce::addBytesToPointer (data, 8), (size_t) textLength);
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
