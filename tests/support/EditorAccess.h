@@ -19,6 +19,8 @@ struct EditorAccess
     bool& chordMode() { return editor.chordMode; }
     int& dragIndex() { return editor.dragIndex; }
     bool& lanePressed() { return editor.lanePressed; }
+    float& lanePressX() { return editor.lanePressX; }
+    double& lanePressViewStart() { return editor.lanePressViewStart; }
     int& editIndex() { return editor.editIndex; }
     bool& editIsNew() { return editor.editIsNew; }
     juce::TextEditor* textEditor() { return editor.textEditor.get(); }
@@ -37,6 +39,7 @@ struct EditorAccess
     void panByDrag (float x) { editor.panByDrag (x); }
     void revealBeat (double beat) { editor.revealBeat (beat); }
     void followTick() { editor.followTick(); }
+    int findCurrentChord() const { return editor.findCurrentChord(); }
 
     CuetrailEditor& editor;
 };
