@@ -12,9 +12,9 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-constexpr int32 maxBlockSize = 512;
+constexpr size_t maxBlockSize = 512;
 constexpr double sampleRate = 48000.0;
-constexpr int32 numChannels = 2;
+constexpr size_t numChannels = 2;
 
 // Takes the component from initialised to processing the way a host does, and
 // back again when it goes away. JUCE leaves the output untouched unless the
@@ -25,7 +25,7 @@ public:
     explicit ProcessingSession (const HostedComponent& hostedIn)
         : hosted (hostedIn)
     {
-        ProcessSetup setup { kRealtime, kSample32, maxBlockSize, sampleRate };
+        ProcessSetup setup { kRealtime, kSample32, (int32) maxBlockSize, sampleRate };
         REQUIRE (hosted.processor().setupProcessing (setup) == kResultOk);
         REQUIRE (hosted.component().activateBus (kAudio, kInput, 0, true) == kResultOk);
         REQUIRE (hosted.component().activateBus (kAudio, kOutput, 0, true) == kResultOk);
@@ -49,12 +49,89 @@ float testSample (int block, int channel, int sample)
     return 0.25f * (float) (channel + 1) - 0.0001f * (float) sample + 0.001f * (float) block;
 }
 
+// Written into separate output buffers before each block, so a sample that the
+// component leaves alone shows.
+constexpr float untouched = 99.0f;
+
 // The first sample at which a block differs from what was expected, or -1: a
 // whole block printed by the test framework would be unreadable.
 long firstDifference (const float* actual, const std::vector<float>& expected)
 {
     const auto [mismatch, unused] = std::mismatch (expected.begin(), expected.end(), actual);
     return mismatch == expected.end() ? -1L : (long) std::distance (expected.begin(), mismatch);
+}
+
+// A stereo input and output as a host hands them over: separate buffers, or
+// the same buffers for both when the host processes in place.
+class StereoBuffers
+{
+public:
+    explicit StereoBuffers (bool inPlace)
+    {
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            inputPointers[channel] = input[channel].data();
+            outputPointers[channel] = inPlace ? input[channel].data() : output[channel].data();
+        }
+
+        inputBus.numChannels = (int32) numChannels;
+        inputBus.channelBuffers32 = inputPointers.data();
+        outputBus.numChannels = (int32) numChannels;
+        outputBus.channelBuffers32 = outputPointers.data();
+    }
+
+    void fill (int block)
+    {
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            output[channel].fill (untouched);
+
+            for (size_t sample = 0; sample < maxBlockSize; ++sample)
+                input[channel][sample] = testSample (block, (int) channel, (int) sample);
+        }
+    }
+
+    // The whole output buffer as it should be: the input over the processed
+    // samples, and what the buffer held before beyond them.
+    std::vector<float> expectedOutput (size_t channel, int numSamples) const
+    {
+        std::vector<float> expected (outputPointers[channel], outputPointers[channel] + maxBlockSize);
+        std::copy_n (inputPointers[channel], numSamples, expected.begin());
+        return expected;
+    }
+
+    const float* outputChannel (size_t channel) const { return outputPointers[channel]; }
+
+    AudioBusBuffers inputBus {}, outputBus {};
+
+private:
+    std::array<std::array<float, maxBlockSize>, numChannels> input {}, output {};
+    std::array<float*, numChannels> inputPointers {}, outputPointers {};
+};
+
+ProcessContext hostTransport (bool playing)
+{
+    ProcessContext context {};
+    context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid;
+
+    if (playing)
+        context.state |= ProcessContext::kPlaying;
+
+    context.sampleRate = sampleRate;
+    context.tempo = 96.0;
+    context.timeSigNumerator = 3;
+    context.timeSigDenominator = 4;
+    context.projectTimeMusic = 2.0;
+    return context;
+}
+
+void advance (ProcessContext& context, int32 numSamples)
+{
+    context.projectTimeSamples += numSamples;
+    context.continousTimeSamples += numSamples;
+
+    if ((context.state & ProcessContext::kPlaying) != 0)
+        context.projectTimeMusic += numSamples / sampleRate * context.tempo / 60.0;
 }
 
 struct HostBehaviour
@@ -88,7 +165,7 @@ TEST_CASE ("The component has one stereo input and one stereo output bus", "[hos
         BusInfo info {};
         REQUIRE (component.getBusInfo (kAudio, expected.direction, 0, info) == kResultOk);
         CHECK (toUtf8 (info.name) == expected.name);
-        CHECK (info.channelCount == numChannels);
+        CHECK (info.channelCount == (int32) numChannels);
         CHECK (info.busType == kMain);
         CHECK ((info.flags & BusInfo::kDefaultActive) != 0);
 
@@ -109,83 +186,37 @@ TEST_CASE ("Audio leaves the component exactly as it came in", "[host][audio]")
 
     HostedComponent hosted;
     ProcessingSession session (hosted);
-
-    std::array<std::vector<float>, numChannels> input, output;
-    std::array<float*, numChannels> inputPointers {}, outputPointers {};
-
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        input[(size_t) channel].resize (maxBlockSize);
-        output[(size_t) channel].resize (maxBlockSize);
-        inputPointers[(size_t) channel] = input[(size_t) channel].data();
-        outputPointers[(size_t) channel] = behaviour.inPlace ? inputPointers[(size_t) channel]
-                                                             : output[(size_t) channel].data();
-    }
-
-    AudioBusBuffers inputBus {};
-    inputBus.numChannels = numChannels;
-    inputBus.channelBuffers32 = inputPointers.data();
-
-    AudioBusBuffers outputBus {};
-    outputBus.numChannels = numChannels;
-    outputBus.channelBuffers32 = outputPointers.data();
-
-    ProcessContext context {};
-    context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid;
-
-    if (behaviour.playing)
-        context.state |= ProcessContext::kPlaying;
-    context.sampleRate = sampleRate;
-    context.tempo = 96.0;
-    context.timeSigNumerator = 3;
-    context.timeSigDenominator = 4;
-    context.projectTimeMusic = 2.0;
+    StereoBuffers buffers (behaviour.inPlace);
+    auto context = hostTransport (behaviour.playing);
 
     ProcessData data {};
     data.processMode = kRealtime;
     data.symbolicSampleSize = kSample32;
     data.numInputs = 1;
     data.numOutputs = 1;
-    data.inputs = &inputBus;
-    data.outputs = &outputBus;
+    data.inputs = &buffers.inputBus;
+    data.outputs = &buffers.outputBus;
     data.processContext = behaviour.withContext ? &context : nullptr;
 
-    const int32 blockSizes[] = { maxBlockSize, 37, 0, 1, 255, maxBlockSize };
+    const int32 blockSizes[] = { (int32) maxBlockSize, 37, 0, 1, 255, (int32) maxBlockSize };
 
     for (int block = 0; block < (int) std::size (blockSizes); ++block)
     {
-        const auto numSamples = blockSizes[block];
-        CAPTURE (block, numSamples);
+        data.numSamples = blockSizes[block];
+        CAPTURE (block, data.numSamples);
 
-        std::array<std::vector<float>, numChannels> expected;
+        buffers.fill (block);
+        const std::array expected { buffers.expectedOutput (0, data.numSamples),
+                                    buffers.expectedOutput (1, data.numSamples) };
 
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            for (int sample = 0; sample < maxBlockSize; ++sample)
-            {
-                input[(size_t) channel][(size_t) sample] = testSample (block, channel, sample);
-
-                if (! behaviour.inPlace)
-                    output[(size_t) channel][(size_t) sample] = 99.0f;
-            }
-
-            expected[(size_t) channel].assign (outputPointers[(size_t) channel],
-                                               outputPointers[(size_t) channel] + maxBlockSize);
-            std::copy_n (inputPointers[(size_t) channel], numSamples, expected[(size_t) channel].begin());
-        }
-
-        data.numSamples = numSamples;
         REQUIRE (hosted.processor().process (data) == kResultOk);
 
-        for (int channel = 0; channel < numChannels; ++channel)
+        for (size_t channel = 0; channel < numChannels; ++channel)
         {
             CAPTURE (channel);
-            CHECK (firstDifference (outputPointers[(size_t) channel], expected[(size_t) channel]) == -1);
+            CHECK (firstDifference (buffers.outputChannel (channel), expected[channel]) == -1);
         }
 
-        const auto seconds = numSamples / sampleRate;
-        context.projectTimeSamples += numSamples;
-        context.continousTimeSamples += numSamples;
-        context.projectTimeMusic += behaviour.playing ? seconds * context.tempo / 60.0 : 0.0;
+        advance (context, data.numSamples);
     }
 }
