@@ -68,10 +68,11 @@ TEST_CASE ("The component names the controller class, which the factory creates"
     REQUIRE (hosted.component().getControllerClassId (controllerId) == kResultOk);
     CHECK (VST3::UID::fromTUID (controllerId).toString() == cuetrailClassId (0xABCDEF01, 0x1234ABCD).toString());
 
+    // The SDK's host context counts no references; it must outlive the controller.
+    Vst::HostApplication host;
     auto controller = cuetrailModule().getFactory().createInstance<Vst::IEditController> (VST3::UID::fromTUID (controllerId));
     REQUIRE (controller != nullptr);
 
-    auto host = owned (new Vst::HostApplication());
-    CHECK (controller->initialize (host) == kResultOk);
+    CHECK (controller->initialize (&host) == kResultOk);
     CHECK (controller->terminate() == kResultOk);
 }

@@ -42,14 +42,13 @@ VST3::UID componentClassId()
 } // namespace
 
 HostedComponent::HostedComponent()
-    : host (owned (new Vst::HostApplication()))
-    , componentPtr (cuetrailModule().getFactory().createInstance<Vst::IComponent> (componentClassId()))
+    : componentPtr (cuetrailModule().getFactory().createInstance<Vst::IComponent> (componentClassId()))
     , processorPtr (componentPtr)
 {
     if (componentPtr == nullptr || processorPtr == nullptr)
         throw std::runtime_error ("the factory creates no audio processor component");
 
-    if (componentPtr->initialize (host) != kResultOk)
+    if (componentPtr->initialize (&host) != kResultOk)
         throw std::runtime_error ("the component does not initialise");
 }
 

@@ -25,7 +25,8 @@ public:
     Steinberg::Vst::IAudioProcessor& processor() const { return *processorPtr; }
 
 private:
-    Steinberg::IPtr<Steinberg::Vst::HostApplication> host;
+    // The SDK's host context counts no references; it must outlive the component.
+    Steinberg::Vst::HostApplication host;
     Steinberg::IPtr<Steinberg::Vst::IComponent> componentPtr;
     Steinberg::FUnknownPtr<Steinberg::Vst::IAudioProcessor> processorPtr;
 };
