@@ -20,15 +20,7 @@ void runBlock (CuetrailProcessor& processor)
     processor.processBlock (audio, midi);
 }
 
-PositionInfo fullPosition (double ppq, double bpm, int numerator, int denominator, bool playing)
-{
-    PositionInfo info;
-    info.setPpqPosition (ppq);
-    info.setBpm (bpm);
-    info.setTimeSignature (TimeSignature { numerator, denominator });
-    info.setIsPlaying (playing);
-    return info;
-}
+constexpr auto fullPosition = &FakePlayHead::fullPosition;
 
 struct Expected
 {

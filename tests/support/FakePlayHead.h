@@ -8,14 +8,20 @@ struct FakePlayHead final : public juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override { return position; }
 
-    void moveTo (double ppq, double bpm, int numerator, int denominator, bool playing)
+    /** A position that reports every field the processor reads. */
+    static PositionInfo fullPosition (double ppq, double bpm, int numerator, int denominator, bool playing)
     {
         PositionInfo info;
         info.setPpqPosition (ppq);
         info.setBpm (bpm);
         info.setTimeSignature (TimeSignature { numerator, denominator });
         info.setIsPlaying (playing);
-        position = info;
+        return info;
+    }
+
+    void moveTo (double ppq, double bpm, int numerator, int denominator, bool playing)
+    {
+        position = fullPosition (ppq, bpm, numerator, denominator, playing);
     }
 
     juce::Optional<PositionInfo> position;
