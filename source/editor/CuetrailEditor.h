@@ -102,6 +102,8 @@ private:
 
     void startExportDialog();
     void startImportDialog();
+    void exportChosenFile (const juce::File&);
+    void importChosenFile (const juce::File&);
 
     //==============================================================================
     CuetrailProcessor& processorRef;

@@ -38,5 +38,8 @@ struct EditorAccess
     void revealBeat (double beat) { editor.revealBeat (beat); }
     void followTick() { editor.followTick(); }
 
+    void exportChosenFile (const juce::File& f) { editor.exportChosenFile (f); }
+    void importChosenFile (const juce::File& f) { editor.importChosenFile (f); }
+
     CuetrailEditor& editor;
 };
