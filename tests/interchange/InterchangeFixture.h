@@ -71,7 +71,7 @@ struct InterchangeFixture
     std::vector<Marker> markers() const { return markersOf (processor.copyNotes()); }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("cuetrail-interchange", {}, false);
+                                  .getChildFile ("cuetrail-interchange-" + juce::Uuid().toDashedString());
     CuetrailProcessor processor;
     CuetrailEditor editor { processor };
     EditorAccess access { editor };
