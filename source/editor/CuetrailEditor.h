@@ -103,6 +103,8 @@ private:
 
     void startExportDialog();
     void startImportDialog();
+    void exportChosenFile (const juce::File&);
+    void importChosenFile (const juce::File&);
 
     float laneBottom() const;
     void drawGrid (juce::Graphics&) const;

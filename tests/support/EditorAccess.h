@@ -41,5 +41,8 @@ struct EditorAccess
     void followTick() { editor.followTick(); }
     int findCurrentChord() const { return editor.findCurrentChord(); }
 
+    void exportChosenFile (const juce::File& f) { editor.exportChosenFile (f); }
+    void importChosenFile (const juce::File& f) { editor.importChosenFile (f); }
+
     CuetrailEditor& editor;
 };
