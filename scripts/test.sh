@@ -8,6 +8,11 @@ cd "$root"
 
 scripts/setup.sh
 
+# Ardour is only for the DAW test, which skips where Ardour cannot be installed.
+if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} ardour python3" scripts/setup.sh; then
+    echo "test: Ardour could not be installed; the DAW test will skip" >&2
+fi
+
 jobs="$(nproc)"
 cmake --preset test
 cmake --build --preset test --parallel "$jobs"

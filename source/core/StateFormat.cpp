@@ -1,4 +1,7 @@
 #include "core/CuetrailProcessor.h"
+#include "core/Utf8.h"
+
+#include <cmath>
 
 // The saved state is the framework's binary XML wrapper around one
 // <CuetrailState> element with a <Note ppq text chord/> child per marker.
@@ -12,9 +15,49 @@ const juce::Identifier ppqAttribute ("ppq");
 const juce::Identifier textAttribute ("text");
 const juce::Identifier chordAttribute ("chord");
 
+// The framework's XML parser steps over a UTF-8 sequence by trusting its lead
+// byte, so a sequence cut short at the end of the text walks it past the end
+// of its buffer, and a stray byte can read as markup. Such bytes make no
+// well-formed document, so they are refused before the parser sees them.
+bool xmlTextIsUtf8 (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return true;
+
+    const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto textLength = juce::jmin (sizeInBytes - 8, declaredLength);
+
+    return textLength <= 0
+           || isWellFormedUtf8 (juce::addBytesToPointer (data, 8), (size_t) textLength);
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+{
+    if (! xmlTextIsUtf8 (data, sizeInBytes))
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+// Element names match without letter case. Compared here rather than with
+// hasTagName, which asserts on every name that differs only in case.
+bool isNoteElement (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase (noteTag.toString());
+}
+
+// The framework's conversion also reads "nan", "inf" and numbers too large for
+// a double. None of them is a position on the timeline, so they fall back to 0
+// like any other value that holds no number.
+double beatFromElement (const juce::XmlElement& element)
+{
+    const auto beat = element.getDoubleAttribute (ppqAttribute);
+    return std::isfinite (beat) ? beat : 0.0;
+}
+
 Note noteFromElement (const juce::XmlElement& element)
 {
-    return { element.getDoubleAttribute (ppqAttribute),
+    return { beatFromElement (element),
              element.getStringAttribute (textAttribute),
              element.getBoolAttribute (chordAttribute) };
 }
@@ -40,7 +83,7 @@ void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto document = getXmlFromBinary (data, sizeInBytes);
+    const auto document = parseStateBlob (data, sizeInBytes);
 
     if (document == nullptr)
         return;
@@ -49,7 +92,7 @@ void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
     std::vector<Note> restored;
 
     for (const auto* child : document->getChildIterator())
-        if (child->hasTagName (noteTag.toString()))
+        if (isNoteElement (*child))
             restored.push_back (noteFromElement (*child));
 
     // The list is built first and swapped in under the lock: a reader never sees

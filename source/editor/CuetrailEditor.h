@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 /** The plug-in window: a timeline lane that follows the host's transport,
@@ -102,6 +103,20 @@ private:
 
     void startExportDialog();
     void startImportDialog();
+    void exportChosenFile (const juce::File&);
+    void importChosenFile (const juce::File&);
+
+    float laneBottom() const;
+    void drawGrid (juce::Graphics&) const;
+    void drawBar (juce::Graphics&, double barStart, double barLength, double beatUnit) const;
+    void drawBeatLines (juce::Graphics&, double barStart, double barLength, double beatUnit) const;
+    int findCurrentChord() const;
+    void drawChordLabels (juce::Graphics&) const;
+    void drawNoteChips (juce::Graphics&) const;
+    void drawPlayhead (juce::Graphics&) const;
+    bool laneHoldsCurrentKind() const;
+    void drawHint (juce::Graphics&) const;
+    float shownTextWidth (const juce::String& shown) const;
 
     //==============================================================================
     CuetrailProcessor& processorRef;
@@ -133,6 +148,18 @@ private:
     juce::TextButton addButton { "+ Note @ playhead" };
     juce::TextButton exportButton { "Export..." };
     juce::TextButton importButton { "Import..." };
+
+    /** Widths of marker texts in the measuring font of the current kind, kept
+        across paints: every paint asks markerBox about every marker of that
+        kind, and measuring a text costs far more than the rest of it. */
+    struct MeasuredWidths
+    {
+        float fontHeight = 0.0f;
+        bool bold = false;
+        std::unordered_map<juce::String, float> widths;
+    };
+
+    mutable MeasuredWidths measuredWidths;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailEditor)
 };

@@ -1,38 +1,351 @@
 #include "editor/CuetrailEditor.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
+namespace LaneColours
+{
+const juce::Colour background (0xff1b1b22);
+const juce::Colour rulerBand (0xff26262f);
+const juce::Colour barLine (0x2effffff);
+const juce::Colour barNumber (0xb2ffffff);
+const juce::Colour beatLine (0x0fffffff);
+const juce::Colour noteChip (0xff4fa3ff);
+const juce::Colour noteStem (0x80000000);
+const juce::Colour noteText (0xff000000);
+const juce::Colour currentChordBar (0xff4fa3ff);
+const juce::Colour otherChordBar (0xff8a8fa3);
+const juce::Colour currentChordText (0xffffffff);
+const juce::Colour otherChordText (0x8cffffff);
+const juce::Colour dragged (0xffffb454);
+const juce::Colour playhead (0xd9ff0000);
+const juce::Colour hint (0x59ffffff);
+} // namespace LaneColours
+
 const juce::String emptyMarkerText ("...");
+constexpr float barNumberFontHeight = 12.0f;
+constexpr float noteTextFontHeight = 12.5f;
 constexpr float noteMeasureFontHeight = 13.0f;
+constexpr float hintFontHeight = 13.0f;
+constexpr float maxNoteChipWidth = 220.0f;
+constexpr float chordBarWidth = 3.0f;
+constexpr float chordTextIndent = 9.0f;
+constexpr float barNumberIndent = 3.0f;
+constexpr float barNumberBoxWidth = 40.0f;
+
+// Grid lines closer together than this would fill every column and bury the
+// lane under a wash of lines and overlapping bar numbers; such a level of the
+// grid is left out instead. It also bounds every grid loop by the width.
+constexpr double minGridSpacingPixels = 1.0;
+
+// Keeps a beat line from being added just before the next bar by rounding.
+constexpr double beatLineMargin = 0.001;
+
+// A chord counts as sounding this much before its beat, so that a position a
+// hair short of the chord through rounding already shows it.
+constexpr double currentChordTolerance = 0.000001;
+
+const juce::String noteModeHint ("Click the lane to drop a note   |   ctrl+scroll to zoom   |   scroll to pan");
+const juce::String chordModeHint ("Click the lane to drop a chord (Dm, Fmaj7, G#dim...)   |   ctrl+scroll to zoom   |   scroll to pan");
+
+juce::Font plainFont (float height)
+{
+    return juce::Font (juce::FontOptions ("", height, juce::Font::plain));
+}
+
+float chordFontHeightFor (int editorHeight)
+{
+    const auto bandHeight = (float) (editorHeight - CuetrailEditor::rulerHeight - CuetrailEditor::toolbarHeight);
+    return juce::jmax (bandHeight * 0.55f, 18.0f);
+}
 
 juce::Font chordFontFor (int editorHeight)
 {
-    const auto bandHeight = (float) (editorHeight - CuetrailEditor::rulerHeight - CuetrailEditor::toolbarHeight);
-    return juce::Font (juce::FontOptions ("", juce::jmax (bandHeight * 0.55f, 18.0f), juce::Font::plain).withStyle ("Bold"));
+    return juce::Font (juce::FontOptions ("", chordFontHeightFor (editorHeight), juce::Font::plain).withStyle ("Bold"));
 }
 
-float textWidth (const juce::Font& font, const juce::String& text)
+const juce::String& shownTextOf (const Note& note)
 {
-    return juce::GlyphArrangement::getStringWidth (font, text);
+    return note.text.isEmpty() ? emptyMarkerText : note.text;
+}
+
+/** Bars count from 1 at beat 0. The index is held inside the integer range,
+    which only a position far beyond any song could leave. */
+juce::String barNumberText (double barIndex)
+{
+    constexpr double largestIndex = 9.0e18;
+    return juce::String ((juce::int64) juce::jlimit (-largestIndex, largestIndex, std::round (barIndex)) + 1);
+}
+
+/** A vertical line at x truncated toward zero. Columns outside the window
+    would draw nothing; leaving them out also keeps a far-off x from
+    overflowing the integer column. */
+void drawLineAtColumn (juce::Graphics& g, float x, float top, float bottom, int width)
+{
+    const auto column = std::trunc (x);
+
+    if (column >= 0.0f && column < (float) width)
+        g.drawVerticalLine ((int) column, top, bottom);
 }
 } // namespace
+
+//==============================================================================
+float CuetrailEditor::shownTextWidth (const juce::String& shown) const
+{
+    const auto fontHeight = chordMode ? chordFontHeightFor (getHeight()) : noteMeasureFontHeight;
+
+    if (! juce::exactlyEqual (measuredWidths.fontHeight, fontHeight) || measuredWidths.bold != chordMode)
+        measuredWidths = { fontHeight, chordMode, {} };
+
+    if (const auto known = measuredWidths.widths.find (shown); known != measuredWidths.widths.end())
+        return known->second;
+
+    // Texts of markers that are gone would otherwise pile up for the window's lifetime.
+    if (measuredWidths.widths.size() > 2 * cachedNotes.size() + 64)
+        measuredWidths.widths.clear();
+
+    const auto font = chordMode ? chordFontFor (getHeight()) : plainFont (noteMeasureFontHeight);
+    const auto width = juce::GlyphArrangement::getStringWidth (font, shown);
+    measuredWidths.widths.emplace (shown, width);
+    return width;
+}
 
 juce::Rectangle<float> CuetrailEditor::markerBox (const Note& note) const
 {
     const auto x = (float) beatToX (note.beat);
-    const auto& shown = note.text.isEmpty() ? emptyMarkerText : note.text;
+    const auto textWidth = shownTextWidth (shownTextOf (note));
 
     if (chordMode)
-    {
-        const auto width = juce::jmax (textWidth (chordFontFor (getHeight()), shown) + 12.0f + 16.0f, 40.0f);
-        return { x, 32.0f, width, (float) (getHeight() - 64) };
-    }
+        return { x, 32.0f, juce::jmax (textWidth + 12.0f + 16.0f, 40.0f), (float) (getHeight() - 64) };
 
-    const auto width = juce::jlimit (40.0f, 220.0f, textWidth (juce::Font (juce::FontOptions ("", noteMeasureFontHeight, juce::Font::plain)), shown) + 12.0f);
-    return { x, 36.0f, width, 20.0f };
+    return { x, 36.0f, juce::jlimit (40.0f, maxNoteChipWidth, textWidth + 12.0f), 20.0f };
 }
 
+//==============================================================================
 void CuetrailEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1b1b22));
+    g.fillAll (LaneColours::background);
+
+    g.setColour (LaneColours::rulerBand);
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) rulerHeight));
+
+    drawGrid (g);
+
+    if (chordMode)
+        drawChordLabels (g);
+    else
+        drawNoteChips (g);
+
+    drawPlayhead (g);
+
+    if (! laneHoldsCurrentKind())
+        drawHint (g);
+}
+
+float CuetrailEditor::laneBottom() const
+{
+    return (float) (getHeight() - toolbarHeight);
+}
+
+//==============================================================================
+void CuetrailEditor::drawGrid (juce::Graphics& g) const
+{
+    // A time signature below 1/1 has no meaningful bar: zero gives a zero or
+    // infinite length and a negative one would walk away from the right edge.
+    // Rather than invent a meter the host does not have, the lane shows none.
+    if (cachedTransport.numerator < 1 || cachedTransport.denominator < 1)
+        return;
+
+    const auto beatUnit = 4.0 / cachedTransport.denominator;
+    const auto barLength = cachedTransport.numerator * beatUnit;
+
+    if (barLength * pixelsPerBeat < minGridSpacingPixels)
+        return;
+
+    const auto endBeat = getWidth() / pixelsPerBeat + viewStartBeat;
+
+    // Far from the song start a bar's length can vanish in the rounding of its
+    // start; the count of bars that fit the width still ends the loop there.
+    auto barsLeft = (int) (getWidth() / (barLength * pixelsPerBeat)) + 3;
+
+    for (auto bar = barLength * std::floor (viewStartBeat / barLength); bar < endBeat && barsLeft > 0; bar += barLength, --barsLeft)
+        drawBar (g, bar, barLength, beatUnit);
+}
+
+void CuetrailEditor::drawBar (juce::Graphics& g, double barStart, double barLength, double beatUnit) const
+{
+    const auto x = (float) beatToX (barStart);
+
+    g.setColour (LaneColours::barLine);
+    drawLineAtColumn (g, x, 0.0f, laneBottom(), getWidth());
+
+    const auto numberLeft = std::trunc (x) + barNumberIndent;
+
+    // A number whose box lies a box width or more left of the window shows
+    // nothing; leaving it out keeps a far-off x out of the text layout.
+    if (numberLeft + 2.0f * barNumberBoxWidth > 0.0f)
+    {
+        g.setColour (LaneColours::barNumber);
+        g.setFont (plainFont (barNumberFontHeight));
+        g.drawText (barNumberText (barStart / barLength), juce::Rectangle<float> (numberLeft, 2.0f, barNumberBoxWidth, 22.0f), juce::Justification::left, true);
+    }
+
+    if (beatUnit * pixelsPerBeat >= minGridSpacingPixels)
+        drawBeatLines (g, barStart, barLength, beatUnit);
+}
+
+void CuetrailEditor::drawBeatLines (juce::Graphics& g, double barStart, double barLength, double beatUnit) const
+{
+    // Only the bar at the left edge starts before the window, and with a long
+    // bar most of its beats can lie there: start a step before the first one
+    // that can reach column 0, and stop at the right edge, where the rest of
+    // the bar's lines would be clipped.
+    const auto firstVisible = std::floor ((viewStartBeat - 1.0 / pixelsPerBeat - barStart) / beatUnit);
+    const auto firstStep = (juce::int64) juce::jlimit (1.0, barLength / beatUnit, firstVisible - 1.0);
+    const auto barEnd = barStart + barLength - beatLineMargin;
+
+    g.setColour (LaneColours::beatLine);
+
+    for (auto step = firstStep;; ++step)
+    {
+        const auto beat = barStart + (double) step * beatUnit;
+        const auto x = (float) beatToX (beat);
+
+        if (beat >= barEnd || x >= (float) getWidth())
+            break;
+
+        drawLineAtColumn (g, x, 0.0f, laneBottom(), getWidth());
+    }
+}
+
+//==============================================================================
+int CuetrailEditor::findCurrentChord() const
+{
+    const auto latestStart = cachedTransport.ppqPosition + currentChordTolerance;
+    auto current = -1;
+
+    for (int i = 0; i < (int) cachedNotes.size(); ++i)
+    {
+        const auto& note = cachedNotes[(size_t) i];
+
+        if (note.chord && note.beat <= latestStart && (current < 0 || note.beat >= cachedNotes[(size_t) current].beat))
+            current = i;
+    }
+
+    return current;
+}
+
+void CuetrailEditor::drawChordLabels (juce::Graphics& g) const
+{
+    const auto current = findCurrentChord();
+    const auto width = (float) getWidth();
+    const auto font = chordFontFor (getHeight());
+
+    for (int i = 0; i < (int) cachedNotes.size(); ++i)
+    {
+        const auto& note = cachedNotes[(size_t) i];
+
+        if (! note.chord || i == editIndex)
+            continue;
+
+        // Right of the window needs no measuring; a chord box has no upper width.
+        if ((float) beatToX (note.beat) > width)
+            continue;
+
+        const auto box = markerBox (note);
+
+        if (box.getRight() < 0.0f || box.getX() > width)
+            continue;
+
+        const auto isDragged = i == dragIndex;
+        const auto isCurrent = i == current;
+
+        g.setColour (isDragged ? LaneColours::dragged : isCurrent ? LaneColours::currentChordBar
+                                                                  : LaneColours::otherChordBar);
+        g.fillRect (box.withWidth (chordBarWidth));
+
+        g.setFont (font);
+        g.setColour (isDragged ? LaneColours::dragged : isCurrent ? LaneColours::currentChordText
+                                                                  : LaneColours::otherChordText);
+        const auto textLeft = box.getX() + chordTextIndent;
+        const juce::Rectangle<float> textArea (textLeft, box.getY(), juce::jmax (box.getRight() - textLeft, 0.0f), box.getHeight());
+        g.drawText (shownTextOf (note), textArea, juce::Justification::centredLeft, false);
+    }
+}
+
+void CuetrailEditor::drawNoteChips (juce::Graphics& g) const
+{
+    const auto width = (float) getWidth();
+    const auto font = plainFont (noteTextFontHeight);
+
+    for (int i = 0; i < (int) cachedNotes.size(); ++i)
+    {
+        const auto& note = cachedNotes[(size_t) i];
+
+        if (note.chord || i == editIndex)
+            continue;
+
+        // No chip is wider than its limit, so one that could not reach the
+        // window even at that width is skipped before its text is measured.
+        const auto x = (float) beatToX (note.beat);
+
+        if (x + maxNoteChipWidth < 0.0f || x > width)
+            continue;
+
+        const auto chip = markerBox (note);
+
+        if (chip.getRight() < 0.0f || chip.getX() > width)
+            continue;
+
+        g.setColour (i == dragIndex ? LaneColours::dragged : LaneColours::noteChip);
+        g.fillRoundedRectangle (chip, 4.0f);
+
+        g.setColour (LaneColours::noteStem);
+        drawLineAtColumn (g, chip.getX(), chip.getY(), laneBottom(), getWidth());
+
+        g.setColour (LaneColours::noteText);
+        g.setFont (font);
+        const juce::Rectangle<float> textArea (chip.getX() + 6.0f,
+                                               chip.getY() + 2.0f,
+                                               juce::jmax (chip.getWidth() - 12.0f, 0.0f),
+                                               juce::jmax (chip.getHeight() - 4.0f, 0.0f));
+        g.drawText (shownTextOf (note), textArea, juce::Justification::centredLeft, true);
+    }
+}
+
+//==============================================================================
+void CuetrailEditor::drawPlayhead (juce::Graphics& g) const
+{
+    const auto x = (float) beatToX (cachedTransport.ppqPosition);
+
+    if (! (x >= 0.0f && x <= (float) getWidth()))
+        return;
+
+    g.setColour (LaneColours::playhead);
+    drawLineAtColumn (g, x, 0.0f, laneBottom(), getWidth());
+
+    juce::Path triangle;
+    triangle.addTriangle (x - 5.0f, 0.0f, x + 5.0f, 0.0f, x, 8.0f);
+    g.fillPath (triangle);
+}
+
+bool CuetrailEditor::laneHoldsCurrentKind() const
+{
+    return std::any_of (cachedNotes.begin(), cachedNotes.end(), [this] (const Note& note)
+                        { return note.chord == chordMode; });
+}
+
+void CuetrailEditor::drawHint (juce::Graphics& g) const
+{
+    const auto height = getHeight();
+    const juce::Rectangle<float> area (0.0f,
+                                       (float) juce::jmin (height - toolbarHeight, rulerHeight),
+                                       (float) getWidth(),
+                                       (float) juce::jmax (height - toolbarHeight - rulerHeight, 0));
+
+    g.setColour (LaneColours::hint);
+    g.setFont (plainFont (hintFontHeight));
+    g.drawText (chordMode ? chordModeHint : noteModeHint, area, juce::Justification::centred, true);
 }

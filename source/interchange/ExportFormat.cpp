@@ -1,3 +1,5 @@
+#include "interchange/ExportFormat.h"
+
 #include "editor/CuetrailEditor.h"
 
 #include <algorithm>
@@ -9,15 +11,15 @@ juce::String twoDigits (juce::int64 value)
 {
     return juce::String (value).paddedLeft ('0', 2);
 }
+} // namespace
 
-juce::String headerLine (const CuetrailEditor::CachedTransport& transport)
+juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator, int denominator)
 {
     return "# Cuetrail export - "
-           + juce::Time::getCurrentTime().toString (true, true, false, true)
-           + " - " + juce::String (transport.bpm, 2, false)
-           + " BPM, " + juce::String (transport.numerator) + "/" + juce::String (transport.denominator);
+           + exportTime.toString (true, true, false, true)
+           + " - " + juce::String (bpm, 2, false)
+           + " BPM, " + juce::String (numerator) + "/" + juce::String (denominator);
 }
-} // namespace
 
 juce::String formatClockTime (double seconds)
 {
@@ -50,7 +52,10 @@ void CuetrailEditor::exportNotesToFile (const juce::File& file)
     const auto secondsPerBeat = 60.0 / juce::jmax (cachedTransport.bpm, 1.0);
 
     juce::StringArray lines;
-    lines.add (headerLine (cachedTransport));
+    lines.add (exportHeaderLine (juce::Time::getCurrentTime(),
+                                 cachedTransport.bpm,
+                                 cachedTransport.numerator,
+                                 cachedTransport.denominator));
     lines.add ({});
 
     for (const auto& note : sorted)
@@ -63,5 +68,7 @@ void CuetrailEditor::exportNotesToFile (const juce::File& file)
                    + " (" + formatBarBeat (note.beat) + ")");
     }
 
+    // The framework writes every line feed as CR LF, UTF-8 without a BOM, and
+    // replaces the target only once the whole text has been written beside it.
     file.replaceWithText (lines.joinIntoString ("\n"));
 }

@@ -1,38 +1,68 @@
+#include "interchange/FileDialogs.h"
+
 #include "editor/CuetrailEditor.h"
 
 namespace
 {
 const juce::String textFilePattern ("*.txt");
+
+juce::File userDocuments()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+// Replacing the held chooser destroys the previous one, dialog open or not;
+// the framework never calls back into a destroyed chooser.
+void launchDialog (std::unique_ptr<juce::FileChooser>& holder,
+                   const CuetrailDialogSettings& settings,
+                   std::function<void (const juce::FileChooser&)> callback)
+{
+    holder = std::make_unique<juce::FileChooser> (settings.title, settings.startLocation, settings.pattern);
+    holder->launchAsync (settings.flags, std::move (callback));
+}
 } // namespace
+
+// Both dialogs say that they pick files: the macOS open panel and the
+// framework's own dialog box offer no file at all without canSelectFiles.
+CuetrailDialogSettings exportDialogSettings()
+{
+    return { "Export cuetrail...",
+             userDocuments().getChildFile ("cuetrail.txt"),
+             textFilePattern,
+             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                 | juce::FileBrowserComponent::warnAboutOverwriting };
+}
+
+CuetrailDialogSettings importDialogSettings()
+{
+    return { "Import cuetrail...",
+             userDocuments(),
+             textFilePattern,
+             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles };
+}
 
 void CuetrailEditor::startExportDialog()
 {
-    const auto startFile = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("cuetrail.txt");
-
-    // Replacing the member destroys the previous chooser, dialog open or not;
-    // the framework never calls back into a destroyed chooser.
-    fileChooser = std::make_unique<juce::FileChooser> ("Export cuetrail...", startFile, textFilePattern);
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [this] (const juce::FileChooser& chooser)
-                              {
-                                  const auto result = chooser.getResult();
-
-                                  if (result != juce::File())
-                                      exportNotesToFile (result);
-                              });
+    launchDialog (fileChooser, exportDialogSettings(), [this] (const juce::FileChooser& chooser)
+                  { exportChosenFile (chooser.getResult()); });
 }
 
 void CuetrailEditor::startImportDialog()
 {
-    const auto startFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    launchDialog (fileChooser, importDialogSettings(), [this] (const juce::FileChooser& chooser)
+                  { importChosenFile (chooser.getResult()); });
+}
 
-    fileChooser = std::make_unique<juce::FileChooser> ("Import cuetrail...", startFolder, textFilePattern);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode,
-                              [this] (const juce::FileChooser& chooser)
-                              {
-                                  const auto result = chooser.getResult();
+// A cancelled dialog gives the empty file. The chosen file is used as it
+// comes: no extension is added and nothing about it is checked first.
+void CuetrailEditor::exportChosenFile (const juce::File& chosen)
+{
+    if (chosen != juce::File())
+        exportNotesToFile (chosen);
+}
 
-                                  if (result != juce::File())
-                                      importNotesFromFile (result);
-                              });
+void CuetrailEditor::importChosenFile (const juce::File& chosen)
+{
+    if (chosen != juce::File())
+        importNotesFromFile (chosen);
 }

@@ -1,5 +1,8 @@
 #include "editor/CuetrailEditor.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 const juce::String chordMark ("CHORD ");
@@ -28,6 +31,36 @@ bool splitShortLine (const juce::String& line, juce::String& position, juce::Str
     text = line.substring (dash + 3).trim();
     return true;
 }
+
+// Reads leading digits like strtol does: a number beyond the 32-bit range
+// saturates instead of wrapping, so a larger bar never lands earlier.
+int readBarNumber (const juce::String& field)
+{
+    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+
+    auto p = field.getCharPointer().findEndOfWhitespace();
+    const auto negative = *p == '-';
+
+    if (negative || *p == '+')
+        ++p;
+
+    juce::int64 magnitude = 0;
+
+    for (; juce::CharacterFunctions::isDigit (*p); ++p)
+        magnitude = juce::jmin (magnitude * 10 + (juce::int64) (*p - '0'), limit);
+
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(),
+                               negative ? -magnitude : magnitude);
+}
+
+// A time-signature denominator is a positive power of two. Anything else
+// (a host that reports 0) would make every position infinite or NaN, so the
+// bar and beat numbers are then read in quarter notes.
+int usableDenominator (int denominator)
+{
+    return denominator > 0 ? denominator : 4;
+}
 } // namespace
 
 bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, juce::String& text) const
@@ -50,14 +83,21 @@ bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, 
     if (fields.size() < 4)
         return false;
 
-    const auto bar = fields[1].getIntValue();
+    const auto bar = (double) readBarNumber (fields[1]);
     const auto beatInBar = fields[3].getDoubleValue();
 
     if (noteText.isEmpty())
         return false;
 
-    const auto beatUnit = 4.0 / (double) cachedTransport.denominator;
-    position = (bar - 1) * (double) cachedTransport.numerator * beatUnit + (beatInBar - 1.0) * beatUnit;
+    const auto beatUnit = 4.0 / (double) usableDenominator (cachedTransport.denominator);
+    const auto beat = (bar - 1.0) * (double) cachedTransport.numerator * beatUnit + (beatInBar - 1.0) * beatUnit;
+
+    // The framework reads "inf" and "nan" as numbers; such a marker would
+    // have no place on the lane and would break the export's sort.
+    if (! std::isfinite (beat))
+        return false;
+
+    position = beat;
     text = noteText;
     return true;
 }

@@ -20,7 +20,7 @@ TEST_CASE ("A click on empty lane adds a marker of the current kind and opens it
 
     fixture.click (100.0f, laneY);
 
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, {}, chordMode } }));
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, {}, chordMode } });
     CHECK (view.editIndex() == 0);
     CHECK (view.editIsNew());
     REQUIRE (view.textEditor() != nullptr);
@@ -71,7 +71,7 @@ TEST_CASE ("A release close beside the press adds a marker, a wider one only pan
     if (c.adds)
     {
         // The beat of the press's x in the view as the release finds it.
-        CHECK (describe (notes) == describe ({ { c.viewStartAfter + 2.5, {}, false } }));
+        CHECK (notes == std::vector<Note> { { c.viewStartAfter + 2.5, {}, false } });
         CHECK (view.editIndex() == 0);
     }
     else
@@ -113,7 +113,7 @@ TEST_CASE ("Presses outside the marker band only end an open edit", "[editor][fo
     fixture.press (c.x, c.y, c.button);
 
     CHECK (view.textEditor() == nullptr);
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 7.5, "Verse", false } }));
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 7.5, "Verse", false } });
     CHECK (view.dragIndex() == -1);
     CHECK (view.lanePressed() == c.inBand);
     CHECK (EditorFixture::openMenu() == nullptr);
@@ -183,7 +183,7 @@ TEST_CASE ("In chord mode a note's place is empty lane", "[editor][focus][intera
     CHECK (view.lanePressed());
 
     fixture.release (110.0f, chipY);
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "A", false }, { 2.75, {}, true } }));
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, "A", false }, { 2.75, {}, true } });
 }
 
 TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[editor][focus][interaction]")
@@ -214,14 +214,14 @@ TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[e
         for (size_t i = 1; i < c.path.size(); ++i)
             fixture.dragTo (c.path[i].x, c.path[i].y);
 
-        CHECK (view.cachedNotes()[1].beat == exactly (c.beatAfter));
+        CHECK (view.cachedNotes()[1].beat == c.beatAfter);
 
         fixture.release (c.path.back().x, c.path.back().y);
 
         CHECK (view.dragIndex() == -1);
         CHECK (view.textEditor() == nullptr);
         CHECK (view.followPlayhead());
-        CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 7.0, "Other", false }, { c.beatAfter, "A", false } }));
+        CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 7.0, "Other", false }, { c.beatAfter, "A", false } });
     }
 }
 
@@ -284,8 +284,8 @@ TEST_CASE ("The right-click menu edits or deletes the marker under the press", "
     {
         EditorFixture::chooseMenuItem (2);
 
-        CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 10.0, "Verse", false } }));
-        CHECK (describe (view.cachedNotes()) == describe ({ { 10.0, "Verse", false } }));
+        CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 10.0, "Verse", false } });
+        CHECK (view.cachedNotes() == std::vector<Note> { { 10.0, "Verse", false } });
         CHECK (view.textEditor() == nullptr);
     }
 
@@ -294,7 +294,7 @@ TEST_CASE ("The right-click menu edits or deletes the marker under the press", "
         juce::PopupMenu::dismissAllActiveMenus();
         fixture.runMessageLoop();
 
-        CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "Intro", false }, { 10.0, "Verse", false } }));
+        CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, "Intro", false }, { 10.0, "Verse", false } });
         CHECK (view.textEditor() == nullptr);
     }
 
@@ -313,7 +313,7 @@ TEST_CASE ("A right click on empty lane shows no menu and adds nothing", "[edito
     fixture.release (300.0f, chipY);
     fixture.runMessageLoop();
 
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "Intro", false } }));
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, "Intro", false } });
     CHECK (view.textEditor() == nullptr);
 }
 
@@ -329,7 +329,7 @@ TEST_CASE ("A menu choice made after the window closed touches nothing", "[edito
     EditorFixture::chooseMenuItem (item);
 
     CHECK (EditorFixture::openMenu() == nullptr);
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "Intro", false } }));
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, "Intro", false } });
 }
 
 TEST_CASE ("The add button adds at the playhead and brings it into view", "[editor][focus][interaction]")
@@ -361,10 +361,10 @@ TEST_CASE ("The add button adds at the playhead and brings it into view", "[edit
     fixture.setPlayhead (c.playhead);
     fixture.clickButton (view.addButton());
 
-    CHECK (view.viewStartBeat() == exactly (c.viewStartAfter));
+    CHECK (view.viewStartBeat() == c.viewStartAfter);
     CHECK (view.followPlayhead() == c.followsAfter);
     CHECK (view.followButton().getToggleState() == c.followsAfter);
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { c.playhead, {}, c.chordMode } }));
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { c.playhead, {}, c.chordMode } });
     CHECK (view.editIndex() == 0);
     CHECK (view.editIsNew());
     CHECK (view.textEditor() != nullptr);

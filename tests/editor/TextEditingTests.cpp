@@ -44,7 +44,7 @@ void endEditBy (EditorFixture& fixture, Ending ending)
 std::optional<Note> markerAtBeat (const std::vector<Note>& notes, double beat)
 {
     for (const auto& note : notes)
-        if (note.beat == exactly (beat))
+        if (note.beat == beat)
             return note;
 
     return std::nullopt;
@@ -103,7 +103,7 @@ TEST_CASE ("An edit ends with the outcome that its ending and its trimmed text c
         CHECK (view.editIndex() == -1);
 
         const auto notes = fixture.processor.copyNotes();
-        CHECK (describe (notes) == describe (view.cachedNotes()));
+        CHECK (notes == view.cachedNotes());
 
         const auto edited = markerAtBeat (notes, editedBeat);
 
@@ -119,7 +119,7 @@ TEST_CASE ("An edit ends with the outcome that its ending and its trimmed text c
         }
 
         if (c.isNew)
-            CHECK (describe ({ notes.front() }) == describe ({ intro }));
+            CHECK (notes.front() == intro);
     }
 }
 
@@ -192,7 +192,7 @@ TEST_CASE ("beginEdit on an index outside the markers changes nothing", "[editor
     CHECK (view.textEditor() == openEditor);
     CHECK (view.editIndex() == 0);
     CHECK_FALSE (view.editIsNew());
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ intro }));
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { intro });
 }
 
 TEST_CASE ("A press during an edit is tested against the markers as the edit left them", "[editor][focus][edit]")
@@ -211,7 +211,7 @@ TEST_CASE ("A press during an edit is tested against the markers as the edit lef
     CHECK (view.lanePressed());
 
     fixture.release (110.0f, chipY);
-    CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.75, {}, false } }));
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.75, {}, false } });
     CHECK (view.editIndex() == 0);
     CHECK (view.editIsNew());
 }
@@ -237,7 +237,7 @@ TEST_CASE ("A late focus loss of a text editor that is gone touches no newer edi
 
         CHECK (view.textEditor() == newerEditor);
         CHECK (view.editIndex() == 1);
-        CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, "Verse", false }, { 10.0, {}, false } }));
+        CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, "Verse", false }, { 10.0, {}, false } });
     }
 
     SECTION ("the text editor was replaced by the add button's new edit")
@@ -255,7 +255,7 @@ TEST_CASE ("A late focus loss of a text editor that is gone touches no newer edi
         CHECK (view.editIsNew());
 
         // The replaced edit was dropped as it stood, without writing.
-        CHECK (describe (fixture.processor.copyNotes()) == describe ({ { 2.5, {}, false }, { 8.0, {}, false } }));
+        CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, {}, false }, { 8.0, {}, false } });
     }
 }
 

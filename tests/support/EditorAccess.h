@@ -19,6 +19,8 @@ struct EditorAccess
     bool& chordMode() { return editor.chordMode; }
     int& dragIndex() { return editor.dragIndex; }
     bool& lanePressed() { return editor.lanePressed; }
+    float& lanePressX() { return editor.lanePressX; }
+    double& lanePressViewStart() { return editor.lanePressViewStart; }
     int& editIndex() { return editor.editIndex; }
     bool& editIsNew() { return editor.editIsNew; }
     juce::TextEditor* textEditor() { return editor.textEditor.get(); }
@@ -37,6 +39,10 @@ struct EditorAccess
     void panByDrag (float x) { editor.panByDrag (x); }
     void revealBeat (double beat) { editor.revealBeat (beat); }
     void followTick() { editor.followTick(); }
+    int findCurrentChord() const { return editor.findCurrentChord(); }
+
+    void exportChosenFile (const juce::File& f) { editor.exportChosenFile (f); }
+    void importChosenFile (const juce::File& f) { editor.importChosenFile (f); }
 
     CuetrailEditor& editor;
 };

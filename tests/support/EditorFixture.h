@@ -1,42 +1,15 @@
 #pragma once
 
 #include "support/EditorAccess.h"
+#include "support/MouseEvents.h"
+#include "support/NoteComparison.h"
+#include "support/ScopedXErrorsIgnored.h"
 
 #include <catch2/catch.hpp>
 
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <vector>
-
-#if JUCE_LINUX
-    #include <dlfcn.h>
-#endif
-
-/** Stands in for the host's X error handler. A plug-in leaves X errors to its
-    host, and Xlib's default handler ends the process on the first one. Under a
-    bare Xvfb no window manager has created the atoms that JUCE's window setup
-    names, and the server answers with a few harmless errors, which JUCE's own
-    standalone apps ignore the same way. */
-inline void ignoreXErrorsLikeAHost()
-{
-#if JUCE_LINUX
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    static const auto installed = []
-    {
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-            if (auto* setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-                setErrorHandler ([] (void*, void*)
-                                 { return 0; });
-
-        return true;
-    }();
-
-    juce::ignoreUnused (installed);
-#endif
-}
 
 namespace juce::detail
 {
@@ -45,23 +18,6 @@ namespace juce::detail
 // the tests pump the queue through this directly.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce::detail
-
-/** Compares a double for exact equality without tripping -Wfloat-equal. */
-inline Catch::Detail::Approx exactly (double value)
-{
-    return Catch::Detail::Approx (value).epsilon (0.0);
-}
-
-/** Markers as readable text, so that a failed comparison shows both lists. */
-inline std::string describe (const std::vector<Note>& notes)
-{
-    juce::StringArray parts;
-
-    for (const auto& note : notes)
-        parts.add ((note.chord ? "chord " : "note ") + juce::String (note.beat) + " \"" + note.text + "\"");
-
-    return parts.joinIntoString (", ").toStdString();
-}
 
 /** A processor with its editor open in a real window on the desktop, driven
     the way the framework drives it: mouse events are built as the framework
@@ -82,7 +38,6 @@ public:
             processor.addNote (marker.beat, marker.text, marker.chord);
 
         editor = std::make_unique<CuetrailEditor> (processor);
-        ignoreXErrorsLikeAHost();
         editor->addToDesktop (0);
         editor->setVisible (true);
         view().tick();
@@ -204,6 +159,8 @@ public:
         runMessageLoop();
     }
 
+    // Declared first: windows are shown and closed while it stands.
+    const ScopedXErrorsIgnored xErrors;
     CuetrailProcessor processor;
     std::unique_ptr<CuetrailEditor> editor;
 
@@ -218,22 +175,7 @@ private:
 
     juce::MouseEvent eventAt (float x, float y) const
     {
-        const auto& source = juce::Desktop::getInstance().getMainMouseSource();
-        return juce::MouseEvent (source,
-                                 { x, y },
-                                 pressButton,
-                                 juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation,
-                                 juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY,
-                                 editor.get(),
-                                 editor.get(),
-                                 juce::Time::getCurrentTime(),
-                                 pressPosition,
-                                 pressTime,
-                                 pressClicks,
-                                 moved);
+        return mouseEventOn (*editor, { x, y }, pressButton, { pressPosition, pressTime, pressClicks }, moved);
     }
 
     juce::Point<float> pressPosition;

@@ -1,0 +1,70 @@
+#include "core/Utf8.h"
+
+#include <cstdint>
+
+namespace
+{
+bool isContinuation (uint8_t byte)
+{
+    return (byte & 0xc0) == 0x80;
+}
+
+// The length of the sequence that starts with this byte and the range its
+// second byte must lie in, which rules out overlong forms, surrogates and code
+// points beyond U+10FFFF. Zero for a byte that cannot start a sequence.
+struct SequenceRule
+{
+    int length;
+    uint8_t secondMin, secondMax;
+};
+
+SequenceRule ruleFor (uint8_t lead)
+{
+    if (lead < 0x80)
+        return { 1, 0, 0 };
+    if (lead < 0xc2)
+        return { 0, 0, 0 };
+    if (lead < 0xe0)
+        return { 2, 0x80, 0xbf };
+    if (lead == 0xe0)
+        return { 3, 0xa0, 0xbf };
+    if (lead == 0xed)
+        return { 3, 0x80, 0x9f };
+    if (lead < 0xf0)
+        return { 3, 0x80, 0xbf };
+    if (lead == 0xf0)
+        return { 4, 0x90, 0xbf };
+    if (lead < 0xf4)
+        return { 4, 0x80, 0xbf };
+    if (lead == 0xf4)
+        return { 4, 0x80, 0x8f };
+    return { 0, 0, 0 };
+}
+} // namespace
+
+bool isWellFormedUtf8 (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data);
+
+    for (size_t i = 0; i < numBytes;)
+    {
+        const auto rule = ruleFor (bytes[i]);
+
+        if (rule.length == 0 || numBytes - i < (size_t) rule.length)
+            return false;
+
+        if (rule.length > 1)
+        {
+            if (bytes[i + 1] < rule.secondMin || bytes[i + 1] > rule.secondMax)
+                return false;
+
+            for (int extra = 2; extra < rule.length; ++extra)
+                if (! isContinuation (bytes[i + (size_t) extra]))
+                    return false;
+        }
+
+        i += (size_t) rule.length;
+    }
+
+    return true;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The first line of an export file written at the given local time, with
+    the tempo and time signature as cached by the editor. */
+juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator, int denominator);

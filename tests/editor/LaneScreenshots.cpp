@@ -1,0 +1,52 @@
+// Writes the README's pictures of the lane. Hidden from the normal run:
+//   CUETRAIL_SOURCE_DIR=$PWD xvfb-run -a build/test/tests/CuetrailTests "[.screenshots]"
+
+#include "support/EditorAccess.h"
+
+#include <catch2/catch.hpp>
+
+namespace
+{
+void writeSnapshot (CuetrailEditor& editor, const juce::String& fileName)
+{
+    const auto sourceDir = juce::SystemStats::getEnvironmentVariable ("CUETRAIL_SOURCE_DIR", {});
+    REQUIRE (sourceDir.isNotEmpty());
+
+    const auto file = juce::File (sourceDir).getChildFile ("docs").getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    REQUIRE (out.openedOk());
+
+    juce::PNGImageFormat png;
+    REQUIRE (png.writeImageToStream (editor.createComponentSnapshot (editor.getLocalBounds()), out));
+}
+} // namespace
+
+TEST_CASE ("Screenshots of the lane in note and chord mode", "[.screenshots]")
+{
+    CuetrailProcessor processor;
+    CuetrailEditor editor (processor);
+    EditorAccess access (editor);
+
+    access.cachedTransport() = { 13.5, true, 4, 4, 120.0 };
+    access.viewStartBeat() = 6.0;
+    access.cachedNotes() = {
+        { 6.5, "Intro ends", false },
+        { 9.0, "Verse 1: softer", false },
+        { 13.0, "", false },
+        { 16.0, "Guitar enters, watch the tempo", false },
+        { 22.0, "Pre-chorus", false },
+        { 8.0, "Dm", true },
+        { 12.0, "Fmaj7", true },
+        { 16.0, "G#dim", true },
+        { 20.0, "Am", true },
+        { 24.0, "C/E", true },
+    };
+
+    writeSnapshot (editor, "lane-notes.png");
+
+    access.chordsButton().onClick();
+    access.viewStartBeat() = 7.0;
+    access.pixelsPerBeat() = 50.0;
+    writeSnapshot (editor, "lane-chords.png");
+}

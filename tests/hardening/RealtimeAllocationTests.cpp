@@ -1,0 +1,106 @@
+#include "core/CuetrailProcessor.h"
+#include "support/FakePlayHead.h"
+
+#include <catch2/catch.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// This executable replaces the global allocation functions so that a test can
+// count what one thread allocates while it runs the audio path.
+
+namespace
+{
+thread_local bool countingThisThread = false;
+thread_local long allocationsOnThisThread = 0;
+
+void* allocate (std::size_t size)
+{
+    if (countingThisThread)
+        ++allocationsOnThisThread;
+
+    if (auto* block = std::malloc (size == 0 ? 1 : size))
+        return block;
+
+    throw std::bad_alloc();
+}
+
+struct AllocationCounter
+{
+    AllocationCounter()
+    {
+        allocationsOnThisThread = 0;
+        countingThisThread = true;
+    }
+
+    ~AllocationCounter() { countingThisThread = false; }
+
+    long count() const { return allocationsOnThisThread; }
+};
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
+void operator delete (void* block) noexcept { std::free (block); }
+void operator delete[] (void* block) noexcept { std::free (block); }
+void operator delete (void* block, std::size_t) noexcept { std::free (block); }
+void operator delete[] (void* block, std::size_t) noexcept { std::free (block); }
+
+TEST_CASE ("The audio path allocates nothing over thousands of blocks", "[realtime]")
+{
+    CuetrailProcessor processor;
+    FakePlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, 512);
+    processor.addNote (4.0, "Intro", false);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    audio.clear();
+
+    const auto blocks = GENERATE (as<int> {}, 1, 64, 511, 512);
+    audio.setSize (2, blocks, false, false, true);
+
+    long allocations = -1;
+    {
+        const AllocationCounter counter;
+
+        for (int block = 0; block < 5000; ++block)
+        {
+            playHead.moveTo (block * 0.25, 120.0 + block % 7, 3 + block % 2, 4, block % 3 != 0);
+            processor.processBlock (audio, midi);
+        }
+
+        allocations = counter.count();
+    }
+
+    CHECK (allocations == 0);
+    CHECK (processor.copyTransport().ppqPosition == Approx (4999 * 0.25));
+}
+
+TEST_CASE ("The allocation counter sees allocations on its own thread", "[realtime]")
+{
+    // Guards the test above against a counter that never counts.
+    long allocations = 0;
+    {
+        const AllocationCounter counter;
+        auto* block = new int (3);
+        delete block;
+        allocations = counter.count();
+    }
+
+    CHECK (allocations == 1);
+}
