@@ -197,6 +197,19 @@ TEST_CASE ("Bytes that are not UTF-8 are read as Windows-1252", "[import]")
     CHECK (f.markers() == std::vector<Marker> { { 0.0, "Caf\xc3\xa9 \xe2\x82\xac", false }, { 4.0, "\xe2\x80\x9cquoted\xe2\x80\x9d", false } });
 }
 
+TEST_CASE ("Malformed UTF-8 sequences are read as Windows-1252, not decoded past the line end", "[import]")
+{
+    // 0xE9 announces a three-byte sequence, but a CR and a control byte follow:
+    // a lenient decoder swallows the line end, and at the end of the text it
+    // reads past the buffer.
+    InterchangeFixture f;
+    writeBytes (f.file ("in.txt"), "Bar 1 Beat 1 - A\xe9\r\x0e\nBar 2 Beat 1 - B\xe9");
+
+    f.editor.importNotesFromFile (f.file ("in.txt"));
+
+    CHECK (f.markers() == std::vector<Marker> { { 0.0, "A\xc3\xa9", false }, { 4.0, "B\xc3\xa9", false } });
+}
+
 TEST_CASE ("An empty, missing or unreadable file adds nothing but renews the editor's copy", "[import]")
 {
     InterchangeFixture f;
