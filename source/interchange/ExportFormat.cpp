@@ -11,6 +11,27 @@ juce::String twoDigits (juce::int64 value)
 {
     return juce::String (value).paddedLeft ('0', 2);
 }
+// UTF-8 without a BOM, every line feed written as CR LF. The text goes to a file
+// beside the target first, which replaces the target only once it is whole; a
+// target that cannot be written is left as it was.
+void writeReplacing (const juce::File& target, const juce::String& text)
+{
+    const juce::TemporaryFile beside (target);
+
+    {
+        juce::FileOutputStream out (beside.getFile());
+
+        if (! out.openedOk() || ! out.writeText (text, false, false, "\r\n"))
+            return;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return;
+    }
+
+    beside.overwriteTargetFileWithTemporary();
+}
 } // namespace
 
 juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator, int denominator)
@@ -68,7 +89,5 @@ void CuetrailEditor::exportNotesToFile (const juce::File& file)
                    + " (" + formatBarBeat (note.beat) + ")");
     }
 
-    // The framework writes every line feed as CR LF, UTF-8 without a BOM, and
-    // replaces the target only once the whole text has been written beside it.
-    file.replaceWithText (lines.joinIntoString ("\n"));
+    writeReplacing (file, lines.joinIntoString ("\n"));
 }
