@@ -2,6 +2,7 @@
 #include "core/Utf8.h"
 
 #include <cmath>
+#include <string_view>
 
 // The saved state is the framework's binary XML wrapper around one
 // <CuetrailState> element with a <Note ppq text chord/> child per marker.
@@ -15,25 +16,51 @@ const juce::Identifier ppqAttribute ("ppq");
 const juce::Identifier textAttribute ("text");
 const juce::Identifier chordAttribute ("chord");
 
-// The framework's XML parser steps over a UTF-8 sequence by trusting its lead
-// byte, so a sequence cut short at the end of the text walks it past the end
-// of its buffer, and a stray byte can read as markup. Such bytes make no
-// well-formed document, so they are refused before the parser sees them.
-bool xmlTextIsUtf8 (const void* data, int sizeInBytes)
+// The XML text of a blob as the framework's reader takes it: the bytes after
+// the header, no more than its length field gives, up to any zero byte.
+std::string_view xmlTextOf (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
-        return true;
+        return {};
 
     const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const auto textLength = juce::jmin (sizeInBytes - 8, declaredLength);
 
-    return textLength <= 0
-           || isWellFormedUtf8 (juce::addBytesToPointer (data, 8), (size_t) textLength);
+    if (textLength <= 0)
+        return {};
+
+    const std::string_view text (static_cast<const char*> (data) + 8, (size_t) textLength);
+    return text.substr (0, text.find ('\0'));
+}
+
+// The framework's XML parser steps over a UTF-8 sequence by trusting its lead
+// byte, so a sequence cut short at the end of the text walks it past the end
+// of its buffer, and a stray byte can read as markup. Such bytes make no
+// well-formed document, so they are refused before the parser sees them.
+bool isUtf8 (std::string_view xml)
+{
+    return isWellFormedUtf8 (xml.data(), xml.size());
+}
+
+// Inside an element, the framework's parser steps over a processing
+// instruction, finds text, steps back to read that text from where it began,
+// and stops at the instruction again: "<a><?x?>text</a>" never ends. The
+// writer puts none there, so a document with one after its root's start is
+// refused; instructions before the root are read as before.
+bool holdsInstructionAfterRootStart (std::string_view xml)
+{
+    for (size_t i = 0; i + 1 < xml.size(); ++i)
+        if (xml[i] == '<' && xml[i + 1] != '?' && xml[i + 1] != '!')
+            return xml.find ("<?", i) != std::string_view::npos;
+
+    return false;
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
 {
-    if (! xmlTextIsUtf8 (data, sizeInBytes))
+    const auto xml = xmlTextOf (data, sizeInBytes);
+
+    if (! isUtf8 (xml) || holdsInstructionAfterRootStart (xml))
         return {};
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

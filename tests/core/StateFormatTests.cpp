@@ -274,6 +274,9 @@ TEST_CASE ("Restoring a document replaces the markers with its Note children", "
         { "the empty state",
           declaration + R"(<CuetrailState/>)",
           {} },
+        { "processing instructions and a comment before the root",
+          declaration + R"(<?editor version="2"?><!-- saved by hand --><CuetrailState><Note ppq="2.0" text="a" chord="0"/></CuetrailState>)",
+          { { 2.0, "a", false } } },
     };
 
     for (const auto& c : cases)
@@ -416,6 +419,10 @@ TEST_CASE ("An unacceptable blob leaves the markers as they were", "[state]")
           "\x3c\0\0\0"
           "<CuetrailState><Note ppq=\"1.0\" text=\"\xf4\x90\x80\x80\"/></CuetrailState>"
           "\0"s },
+        { "a processing instruction followed by text inside the root",
+          stateBlob (declaration + R"(<CuetrailState><Note ppq="1.0" text="a" chord="0"/><?x?>text</CuetrailState>)") },
+        { "a processing instruction deeper inside",
+          stateBlob (declaration + R"(<CuetrailState><Group> <?x y?> <Note ppq="1.0"/></Group></CuetrailState>)") },
         { "an overlong form",
           "VC2!"
           "\x3a\0\0\0"
