@@ -46,7 +46,10 @@ std::string utf16WithOrderMark (const std::string& utf8, bool bigEndian)
 {
     std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
 
-    for (auto* p = juce::String::fromUTF8 (utf8.c_str()).toUTF16().getAddress(); *p != 0; ++p)
+    // The UTF-16 copy lives as long as the string that makes it.
+    const auto text = juce::String::fromUTF8 (utf8.c_str());
+
+    for (auto* p = text.toUTF16().getAddress(); *p != 0; ++p)
     {
         const auto high = (char) (*p >> 8), low = (char) (*p & 0xff);
         bytes += bigEndian ? std::string { high, low } : std::string { low, high };
