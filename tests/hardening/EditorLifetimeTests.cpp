@@ -81,8 +81,7 @@ TEST_CASE ("The window opens and closes a thousand times against one processor",
         std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
         REQUIRE (window != nullptr);
         auto& editor = dynamic_cast<CuetrailEditor&> (*window);
-        editor.addToDesktop (0);
-        editor.setVisible (true);
+        EditorFixture::showFocused (editor);
 
         // The view starts afresh at beat 0 each time; a playhead within the
         // first 30 % keeps it there, so the chip stays where the events aim.

@@ -89,7 +89,7 @@ TEST_CASE ("The dialogs open with their titles, start locations, pattern and mod
 }
 
 #if JUCE_LINUX
-TEST_CASE ("Each click opens a new chooser that replaces the one before", "[dialogs]")
+TEST_CASE ("Each click opens a new chooser that replaces the one before", "[dialogs][focus]")
 {
     const ScopedXErrorsIgnored xErrors;
     const ScopedDocumentsFolder documents;
@@ -146,7 +146,7 @@ TEST_CASE ("Each click opens a new chooser that replaces the one before", "[dial
     CHECK (f.markers().empty());
 }
 
-TEST_CASE ("Closing the window destroys the chooser and its dialog", "[dialogs]")
+TEST_CASE ("Closing the window destroys the chooser and its dialog", "[dialogs][focus]")
 {
     const ScopedXErrorsIgnored xErrors;
     const ScopedDocumentsFolder documents;

@@ -38,8 +38,7 @@ public:
             processor.addNote (marker.beat, marker.text, marker.chord);
 
         editor = std::make_unique<CuetrailEditor> (processor);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        showFocused (*editor);
         view().tick();
     }
 
@@ -51,6 +50,21 @@ public:
     }
 
     EditorAccess view() { return EditorAccess (*editor); }
+
+    /** Puts the window on the desktop with the keyboard focus, as the focused
+        host window that embeds a plug-in would have it. A process whose
+        windows have no focus is in the background, and the framework's popup
+        menus close themselves there. */
+    static void showFocused (juce::Component& window)
+    {
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        if (auto* peer = window.getPeer())
+            peer->grabFocus();
+
+        REQUIRE (juce::Process::isForegroundProcess());
+    }
 
     /** Delivers whatever the framework has posted: key callbacks, focus loss,
         button clicks and menu results all arrive as messages. */
