@@ -45,7 +45,7 @@ void writeImportFile (const juce::File& file)
     file.replaceWithData (text.getData(), text.getDataSize());
 }
 
-void exportMarkers (benchmark::State& state)
+void ExportMarkers (benchmark::State& state)
 {
     BenchEditor bench;
     addMarkers (bench.processor, exportedMarkers);
@@ -58,7 +58,7 @@ void exportMarkers (benchmark::State& state)
 }
 
 // The same bytes through the framework's file replace alone.
-void exportBaseline (benchmark::State& state)
+void ExportMarkers_Baseline (benchmark::State& state)
 {
     BenchEditor bench;
     addMarkers (bench.processor, exportedMarkers);
@@ -72,7 +72,7 @@ void exportBaseline (benchmark::State& state)
     file.deleteFile();
 }
 
-void importLines (benchmark::State& state)
+void ImportLines (benchmark::State& state)
 {
     BenchEditor bench;
     const auto file = scratchFile ("import.txt");
@@ -92,7 +92,7 @@ void importLines (benchmark::State& state)
 }
 
 // Reading the same file and splitting it into lines, nothing more.
-void importBaseline (benchmark::State& state)
+void ImportLines_Baseline (benchmark::State& state)
 {
     const auto file = scratchFile ("import-baseline.txt");
     writeImportFile (file);
@@ -104,10 +104,10 @@ void importBaseline (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (exportMarkers)->Unit (benchmark::kMillisecond);
-BENCHMARK (exportBaseline)->Unit (benchmark::kMillisecond);
-BENCHMARK (importLines)->Unit (benchmark::kMillisecond);
-BENCHMARK (importBaseline)->Unit (benchmark::kMillisecond);
+BENCHMARK (ExportMarkers)->Unit (benchmark::kMillisecond);
+BENCHMARK (ExportMarkers_Baseline)->Unit (benchmark::kMillisecond);
+BENCHMARK (ImportLines)->Unit (benchmark::kMillisecond);
+BENCHMARK (ImportLines_Baseline)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
