@@ -1,4 +1,5 @@
 #include "core/CuetrailProcessor.h"
+#include "core/DecimalText.h"
 #include "core/Utf8.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ bool isNoteElement (const juce::XmlElement& element)
 // like any other value that holds no number.
 double beatFromElement (const juce::XmlElement& element)
 {
-    const auto beat = element.getDoubleAttribute (ppqAttribute);
+    const auto beat = readDecimal (element.getStringAttribute (ppqAttribute));
     return std::isfinite (beat) ? beat : 0.0;
 }
 

@@ -1,3 +1,4 @@
+#include "core/DecimalText.h"
 #include "core/Utf8.h"
 #include "editor/CuetrailEditor.h"
 
@@ -129,7 +130,7 @@ bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, 
         return false;
 
     const auto bar = (double) readBarNumber (fields[1]);
-    const auto beatInBar = fields[3].getDoubleValue();
+    const auto beatInBar = readDecimal (fields[3]);
 
     if (noteText.isEmpty())
         return false;

@@ -244,8 +244,14 @@ TEST_CASE ("Restoring a document replaces the markers with its Note children", "
                         R"(<Note ppq="nan" text="nan" chord="0"/>)"
                         R"(<Note ppq="-inf" text="-inf" chord="0"/>)"
                         R"(<Note ppq="1e999" text="too large" chord="0"/>)"
+                        R"(<Note ppq="1e4294967297" text="exponent past an int" chord="0"/>)"
+                        R"(<Note ppq="-2.5e-99999999999" text="tiny" chord="0"/>)"
                         R"(</CuetrailState>)",
-          { { 0.0, "nan", false }, { 0.0, "-inf", false }, { 0.0, "too large", false } } },
+          { { 0.0, "nan", false },
+            { 0.0, "-inf", false },
+            { 0.0, "too large", false },
+            { 0.0, "exponent past an int", false },
+            { -0.0, "tiny", false } } },
         { "missing text",
           declaration + R"(<CuetrailState><Note ppq="1.0" chord="1"/></CuetrailState>)",
           { { 1.0, "", true } } },

@@ -123,6 +123,11 @@ TEST_CASE ("parseNoteLine reads both line forms in the cached time signature", "
         { "Bar 1 Beat inf - x", 4, 4, rejected },
         { "Bar 1 Beat -Infinity - x", 4, 4, rejected },
         { "Bar 1 Beat 1e999 - x", 4, 4, rejected },
+        { "Bar 1 Beat 1e9999999999 - x", 4, 4, rejected },
+        { "Bar 1 Beat 0e+04294967297 - x", 4, 4, rejected },
+
+        // An exponent too long to count still reads as the tiny number it is.
+        { "Bar 2 Beat 1e-9999999999 - x", 4, 4, { true, 3.0, "x" } },
     }));
 
     InterchangeFixture f;
