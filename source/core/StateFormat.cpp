@@ -18,7 +18,9 @@ const juce::Identifier textAttribute ("text");
 const juce::Identifier chordAttribute ("chord");
 
 // The XML text of a blob as the framework's reader takes it: the bytes after
-// the header, no more than its length field gives, up to any zero byte.
+// the header, no more than its length field gives. A zero byte among them
+// ends the parse, but a parser that steps over it reads on, so the checks
+// below look at every byte.
 std::string_view xmlTextOf (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
@@ -30,8 +32,7 @@ std::string_view xmlTextOf (const void* data, int sizeInBytes)
     if (textLength <= 0)
         return {};
 
-    const std::string_view text (static_cast<const char*> (data) + 8, (size_t) textLength);
-    return text.substr (0, text.find ('\0'));
+    return { static_cast<const char*> (data) + 8, (size_t) textLength };
 }
 
 // The framework's XML parser steps over a UTF-8 sequence by trusting its lead
@@ -57,11 +58,53 @@ bool holdsInstructionAfterRootStart (std::string_view xml)
     return false;
 }
 
+// The framework's parser reads a hexadecimal character reference up to its
+// first non-digit and then steps over that character too. When the text ends
+// there ("&#x4" at the very end) it steps over the terminating zero and reads
+// on past the end of its buffer. Text cut off inside a reference is no
+// document, so it is refused.
+bool endsInsideHexReference (std::string_view xml)
+{
+    for (auto start = xml.find ("&#"); start != std::string_view::npos; start = xml.find ("&#", start + 1))
+    {
+        auto i = start + 2;
+
+        if (i >= xml.size() || (xml[i] != 'x' && xml[i] != 'X'))
+            continue;
+
+        for (++i; i < xml.size() && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) xml[i]) >= 0; ++i)
+        {
+        }
+
+        if (i >= xml.size() || xml[i] == '\0')
+            return true;
+    }
+
+    return false;
+}
+
+// The framework's parser expands entities that a document type declares and
+// reads markup inside them as elements, with none of the checks above, and
+// "<!ENTITY e "<b>&#x">" already walks it off the end of the expansion. The
+// writer declares no document type, so a document that declares one is refused.
+bool declaresDocumentType (std::string_view xml)
+{
+    return xml.find ("<!DOCTYPE") != std::string_view::npos;
+}
+
+// Text that the framework's parser reads without hanging or reading past the
+// end of its buffer; anything else leaves the markers as they were.
+bool isSafeForTheParser (std::string_view xml)
+{
+    return isUtf8 (xml)
+           && ! holdsInstructionAfterRootStart (xml)
+           && ! endsInsideHexReference (xml)
+           && ! declaresDocumentType (xml);
+}
+
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
 {
-    const auto xml = xmlTextOf (data, sizeInBytes);
-
-    if (! isUtf8 (xml) || holdsInstructionAfterRootStart (xml))
+    if (! isSafeForTheParser (xmlTextOf (data, sizeInBytes)))
         return {};
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
