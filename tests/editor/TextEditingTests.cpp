@@ -41,6 +41,16 @@ void endEditBy (EditorFixture& fixture, Ending ending)
     }
 }
 
+// A click on empty lane opens a new marker at beat 2.5; a double-click on the
+// Intro chip opens that marker.
+void openEdit (EditorFixture& fixture, bool isNew)
+{
+    if (isNew)
+        fixture.click (100.0f, chipY);
+    else
+        fixture.doubleClick (210.0f, chipY);
+}
+
 std::optional<Note> markerAtBeat (const std::vector<Note>& notes, double beat)
 {
     for (const auto& note : notes)
@@ -88,10 +98,7 @@ TEST_CASE ("An edit ends with the outcome that its ending and its trimmed text c
 
         const auto editedBeat = c.isNew ? 2.5 : intro.beat;
 
-        if (c.isNew)
-            fixture.click (100.0f, chipY);
-        else
-            fixture.doubleClick (210.0f, chipY);
+        openEdit (fixture, c.isNew);
 
         REQUIRE (view.textEditor() != nullptr);
         REQUIRE (view.editIsNew() == c.isNew);
@@ -283,10 +290,7 @@ TEST_CASE ("Closing the window during an edit keeps what the store already has",
         auto view = fixture.view();
         const auto editedBeat = c.isNew ? 2.5 : intro.beat;
 
-        if (c.isNew)
-            fixture.click (100.0f, chipY);
-        else
-            fixture.doubleClick (210.0f, chipY);
+        openEdit (fixture, c.isNew);
 
         fixture.type ("Verse");
 
