@@ -1,9 +1,8 @@
 #include "core/CuetrailProcessor.h"
 #include "core/DecimalText.h"
-#include "core/Utf8.h"
+#include "core/XmlSafety.h"
 
 #include <cmath>
-#include <string_view>
 
 // The saved state is the framework's binary XML wrapper around one
 // <CuetrailState> element with a <Note ppq text chord/> child per marker.
@@ -19,8 +18,8 @@ const juce::Identifier chordAttribute ("chord");
 
 // The XML text of a blob as the framework's reader takes it: the bytes after
 // the header, no more than its length field gives. A zero byte among them
-// ends the parse, but a parser that steps over it reads on, so the checks
-// below look at every byte.
+// ends the parse, but a parser that steps over it reads on, so the safety
+// checks look at every byte.
 std::string_view xmlTextOf (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
@@ -35,76 +34,9 @@ std::string_view xmlTextOf (const void* data, int sizeInBytes)
     return { static_cast<const char*> (data) + 8, (size_t) textLength };
 }
 
-// The framework's XML parser steps over a UTF-8 sequence by trusting its lead
-// byte, so a sequence cut short at the end of the text walks it past the end
-// of its buffer, and a stray byte can read as markup. Such bytes make no
-// well-formed document, so they are refused before the parser sees them.
-bool isUtf8 (std::string_view xml)
-{
-    return isWellFormedUtf8 (xml.data(), xml.size());
-}
-
-// Inside an element, the framework's parser steps over a processing
-// instruction, finds text, steps back to read that text from where it began,
-// and stops at the instruction again: "<a><?x?>text</a>" never ends. The
-// writer puts none there, so a document with one after its root's start is
-// refused; instructions before the root are read as before.
-bool holdsInstructionAfterRootStart (std::string_view xml)
-{
-    for (size_t i = 0; i + 1 < xml.size(); ++i)
-        if (xml[i] == '<' && xml[i + 1] != '?' && xml[i + 1] != '!')
-            return xml.find ("<?", i) != std::string_view::npos;
-
-    return false;
-}
-
-// The framework's parser reads a hexadecimal character reference up to its
-// first non-digit and then steps over that character too. When the text ends
-// there ("&#x4" at the very end) it steps over the terminating zero and reads
-// on past the end of its buffer. Text cut off inside a reference is no
-// document, so it is refused.
-bool endsInsideHexReference (std::string_view xml)
-{
-    for (auto start = xml.find ("&#"); start != std::string_view::npos; start = xml.find ("&#", start + 1))
-    {
-        auto i = start + 2;
-
-        if (i >= xml.size() || (xml[i] != 'x' && xml[i] != 'X'))
-            continue;
-
-        for (++i; i < xml.size() && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) xml[i]) >= 0; ++i)
-        {
-        }
-
-        if (i >= xml.size() || xml[i] == '\0')
-            return true;
-    }
-
-    return false;
-}
-
-// The framework's parser expands entities that a document type declares and
-// reads markup inside them as elements, with none of the checks above, and
-// "<!ENTITY e "<b>&#x">" already walks it off the end of the expansion. The
-// writer declares no document type, so a document that declares one is refused.
-bool declaresDocumentType (std::string_view xml)
-{
-    return xml.find ("<!DOCTYPE") != std::string_view::npos;
-}
-
-// Text that the framework's parser reads without hanging or reading past the
-// end of its buffer; anything else leaves the markers as they were.
-bool isSafeForTheParser (std::string_view xml)
-{
-    return isUtf8 (xml)
-           && ! holdsInstructionAfterRootStart (xml)
-           && ! endsInsideHexReference (xml)
-           && ! declaresDocumentType (xml);
-}
-
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
 {
-    if (! isSafeForTheParser (xmlTextOf (data, sizeInBytes)))
+    if (! isSafeForTheXmlParser (xmlTextOf (data, sizeInBytes)))
         return {};
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
