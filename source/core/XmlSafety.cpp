@@ -63,6 +63,15 @@ bool declaresDocumentType (std::string_view xml)
 {
     return xml.find ("<!DOCTYPE") != std::string_view::npos;
 }
+// The framework's parser gives a reference to an entity it does not know as
+// the entity's name, and when that name starts with "<" it parses the name as
+// markup, in a buffer of its own that none of the checks above has seen:
+// "&<b>&#x;" walks off that buffer's end. A bare "&" before "<" is never
+// well-formed, and the state writer escapes every "&".
+bool holdsEntityNamedLikeMarkup (std::string_view xml)
+{
+    return xml.find ("&<") != std::string_view::npos;
+}
 } // namespace
 
 bool isSafeForTheXmlParser (std::string_view xml)
@@ -70,5 +79,6 @@ bool isSafeForTheXmlParser (std::string_view xml)
     return isUtf8 (xml)
            && ! holdsInstructionAfterRootStart (xml)
            && ! endsInsideHexReference (xml)
-           && ! declaresDocumentType (xml);
+           && ! declaresDocumentType (xml)
+           && ! holdsEntityNamedLikeMarkup (xml);
 }

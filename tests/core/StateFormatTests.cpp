@@ -433,6 +433,8 @@ TEST_CASE ("An unacceptable blob leaves the markers as they were", "[state]")
           stateBlob (declaration + R"(<CuetrailState><Note ppq="1.0" text="a"/>&#x)" + "\0"s + "</CuetrailState>") },
         { "a document type declaring an entity",
           stateBlob (declaration + R"(<!DOCTYPE CuetrailState [<!ENTITY n "<Note ppq='1.0'/>">]><CuetrailState>&n;</CuetrailState>)") },
+        { "an entity reference named like markup",
+          stateBlob (declaration + R"(<CuetrailState>&<Note ppq="1.0"/>;</CuetrailState>)") },
         { "a processing instruction deeper inside",
           stateBlob (declaration + R"(<CuetrailState><Group> <?x y?> <Note ppq="1.0"/></Group></CuetrailState>)") },
         { "an overlong form",
