@@ -50,3 +50,24 @@ TEST_CASE ("Screenshots of the lane in note and chord mode", "[.screenshots]")
     access.pixelsPerBeat() = 50.0;
     writeSnapshot (editor, "lane-chords.png");
 }
+
+TEST_CASE ("Screenshot of the lane with one marker dragged and another edited", "[.screenshots]")
+{
+    CuetrailProcessor processor;
+    processor.addNote (5.0, "Intro ends", false);
+    processor.addNote (8.5, "Verse 1: softer", false);
+    processor.addNote (14.0, "Chorus", false);
+    processor.addNote (19.0, "Break", false);
+    processor.transport = { 10.5, 120.0, 4, 4, true };
+
+    CuetrailEditor editor (processor);
+    EditorAccess access (editor);
+    access.tick();
+
+    access.dragIndex() = 1;
+    editor.beginEdit (2, false);
+    REQUIRE (access.textEditor() != nullptr);
+    access.textEditor()->setText ("Chorus: full band", false);
+
+    writeSnapshot (editor, "lane-editing.png");
+}
