@@ -66,8 +66,14 @@ void runBlocks (benchmark::State& state)
     }
 }
 
-void ProcessBlock_Baseline (benchmark::State& state) { runBlocks<EmptyProcessor> (state); }
-void ProcessBlock (benchmark::State& state) { runBlocks<CuetrailProcessor> (state); }
+void ProcessBlock_Baseline (benchmark::State& state)
+{
+    runBlocks<EmptyProcessor> (state);
+}
+void ProcessBlock (benchmark::State& state)
+{
+    runBlocks<CuetrailProcessor> (state);
+}
 } // namespace
 
 BENCHMARK (ProcessBlock_Baseline)->Arg (64)->Arg (512);

@@ -52,7 +52,8 @@ bool isWholeRestoredSet (const std::vector<Note>& notes,
         if (texts.size() < set->size() || ! std::equal (set->begin(), set->end(), texts.begin()))
             continue;
 
-        if (std::all_of (texts.begin() + (std::ptrdiff_t) set->size(), texts.end(), [] (const auto& t) { return t == uiText; }))
+        if (std::all_of (texts.begin() + (std::ptrdiff_t) set->size(), texts.end(), [] (const auto& t)
+                         { return t == uiText; }))
             return true;
     }
 
@@ -90,8 +91,7 @@ TEST_CASE ("Audio, message and state threads never see a half-restored marker li
                                  {
                                      playHead.moveTo (block * 0.0625, 120.0, 4, 4, true);
                                      processor.processBlock (audio, midi);
-                                 }
-                             });
+                                 } });
 
     std::thread stateThread ([&]
                              {
@@ -108,8 +108,7 @@ TEST_CASE ("Audio, message and state threads never see a half-restored marker li
 
                                      if (! isWholeRestoredSet (reader.copyNotes(), setA, setB))
                                          ++badSaves;
-                                 }
-                             });
+                                 } });
 
     int badCopies = 0;
 
