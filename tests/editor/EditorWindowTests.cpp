@@ -284,37 +284,25 @@ TEST_CASE ("A tick renews the markers except while a marker is dragged or edited
     const std::vector<Note> bothMarkers { { 1.0, "Intro", false }, { 9.0, "Am", true } };
     CHECK (access.cachedNotes() == bothMarkers);
 
-    SECTION ("during a drag")
-    {
-        access.dragIndex() = 0;
-        processor.addNote (5.0, "Bridge", false);
-        setTransport (processor, stoppedAt (6.0));
+    // The editor addresses the held marker by its index into cachedNotes,
+    // so the copy must hold still until the drag or edit ends.
+    const auto heldByEdit = GENERATE (false, true);
+    auto& heldIndex = heldByEdit ? access.editIndex() : access.dragIndex();
+    INFO ((heldByEdit ? "during a text edit" : "during a drag"));
 
-        access.tick();
+    heldIndex = 0;
+    processor.addNote (5.0, "Bridge", false);
+    processor.removeNote (0);
+    setTransport (processor, stoppedAt (6.0));
 
-        CHECK (access.cachedNotes() == bothMarkers);
-        CHECK (access.cachedTransport().ppqPosition == 6.0);
+    access.tick();
 
-        access.dragIndex() = -1;
-        access.tick();
-        CHECK (access.cachedNotes() == processor.copyNotes());
-    }
+    CHECK (access.cachedNotes() == bothMarkers);
+    CHECK (access.cachedTransport().ppqPosition == 6.0);
 
-    SECTION ("during a text edit")
-    {
-        access.editIndex() = 0;
-        processor.removeNote (0);
-        setTransport (processor, stoppedAt (6.0));
-
-        access.tick();
-
-        CHECK (access.cachedNotes() == bothMarkers);
-        CHECK (access.cachedTransport().ppqPosition == 6.0);
-
-        access.editIndex() = -1;
-        access.tick();
-        CHECK (access.cachedNotes() == processor.copyNotes());
-    }
+    heldIndex = -1;
+    access.tick();
+    CHECK (access.cachedNotes() == processor.copyNotes());
 }
 
 TEST_CASE ("With the transport stopped, ticks never move the view", "[editor]")

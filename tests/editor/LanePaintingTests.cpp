@@ -6,6 +6,8 @@
 
 namespace
 {
+// The lane's colours written out again rather than taken from the painter,
+// so that a changed colour there fails here.
 const juce::Colour background (0xff1b1b22);
 const juce::Colour rulerBand (0xff26262f);
 const juce::Colour barLine (0x2effffff);

@@ -40,11 +40,21 @@ juce::FileBrowserComponent* browserOf (juce::Component& parent)
 }
 
 #if JUCE_LINUX
-/** The browser lists and accepts text files, and only those. */
-void checkOffersTextFiles (juce::FileBrowserComponent& browser, const juce::File& folder)
+/** The framework's own dialog box on the desktop with this title and mode,
+    open on the folder and offering its text files, and only those. */
+juce::FileBrowserComponent& checkShowingDialog (const juce::String& title, bool saveMode, const juce::File& folder)
 {
-    CHECK (browser.isFileSuitable (folder.getChildFile ("song.txt")));
-    CHECK_FALSE (browser.isFileSuitable (folder.getChildFile ("song.wav")));
+    auto* box = showingDialog();
+    REQUIRE (box != nullptr);
+    CHECK (box->getName() == title);
+
+    auto* browser = browserOf (*box);
+    REQUIRE (browser != nullptr);
+    CHECK (browser->isSaveMode() == saveMode);
+    CHECK (browser->getRoot() == folder);
+    CHECK (browser->isFileSuitable (folder.getChildFile ("song.txt")));
+    CHECK_FALSE (browser->isFileSuitable (folder.getChildFile ("song.wav")));
+    return *browser;
 }
 
 /** Points the user's documents folder at a fresh folder while it lives, so
@@ -105,15 +115,8 @@ TEST_CASE ("Each click opens a new chooser that replaces the one before", "[dial
 
     if (ownDialog)
     {
-        auto* box = showingDialog();
-        REQUIRE (box != nullptr);
-        CHECK (box->getName() == "Export cuetrail...");
-        auto* browser = browserOf (*box);
-        REQUIRE (browser != nullptr);
-        CHECK (browser->isSaveMode());
-        CHECK (browser->getRoot() == documents.documents);
-        CHECK (browser->getSelectedFile (0) == documents.documents.getChildFile ("cuetrail.txt"));
-        checkOffersTextFiles (*browser, documents.documents);
+        auto& browser = checkShowingDialog ("Export cuetrail...", true, documents.documents);
+        CHECK (browser.getSelectedFile (0) == documents.documents.getChildFile ("cuetrail.txt"));
     }
 
     f.access.importButton().onClick();
@@ -122,16 +125,7 @@ TEST_CASE ("Each click opens a new chooser that replaces the one before", "[dial
     CHECK (importChooser != exportChooser);
 
     if (ownDialog)
-    {
-        auto* box = showingDialog();
-        REQUIRE (box != nullptr);
-        CHECK (box->getName() == "Import cuetrail...");
-        auto* browser = browserOf (*box);
-        REQUIRE (browser != nullptr);
-        CHECK_FALSE (browser->isSaveMode());
-        CHECK (browser->getRoot() == documents.documents);
-        checkOffersTextFiles (*browser, documents.documents);
-    }
+        checkShowingDialog ("Import cuetrail...", false, documents.documents);
 
     f.access.exportButton().onClick();
     CHECK (f.access.fileChooser() != importChooser);
