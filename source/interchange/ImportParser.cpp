@@ -1,6 +1,6 @@
 #include "core/DecimalText.h"
-#include "core/Utf8.h"
 #include "editor/CuetrailEditor.h"
+#include "interchange/TextDecoding.h"
 
 #include <cmath>
 #include <limits>
@@ -9,23 +9,6 @@ namespace
 {
 const juce::String chordMark ("CHORD ");
 
-juce::String decodeWindows1252 (const char* bytes, size_t numBytes)
-{
-    juce::String text;
-    text.preallocateBytes (numBytes * 3);
-
-    for (size_t i = 0; i < numBytes; ++i)
-        text += juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage ((juce::uint8) bytes[i]);
-
-    return text;
-}
-
-/** The file's text: UTF-16 where a byte-order mark says so, else UTF-8 (an
-    optional byte-order mark skipped), else Windows-1252.
-
-    This is the framework's own rule for text files, with a strict UTF-8 test:
-    the framework's lets malformed sequences through, and decoding one at the
-    end of the text reads past it. */
 juce::String loadImportText (const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -33,24 +16,7 @@ juce::String loadImportText (const juce::File& file)
     if (! file.loadFileAsData (data) || data.isEmpty())
         return {};
 
-    const auto* bytes = static_cast<const char*> (data.getData());
-    auto numBytes = data.getSize();
-
-    if (numBytes >= 2
-        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
-            || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
-        return juce::String::createStringFromData (bytes, (int) numBytes);
-
-    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
-    {
-        bytes += 3;
-        numBytes -= 3;
-    }
-
-    if (isWellFormedUtf8 (bytes, numBytes))
-        return juce::String::fromUTF8 (bytes, (int) numBytes);
-
-    return decodeWindows1252 (bytes, numBytes);
+    return decodeTextFile (data.getData(), data.getSize());
 }
 
 bool splitMarkerLine (const juce::String& line, juce::String& position, juce::String& text)
