@@ -204,6 +204,8 @@ void MarkerHistory::finishAddition (const AdditionStart& start, size_t count)
     {
         const juce::ScopedLock lock (notesLock);
 
+        // Anything else that changed the list meanwhile leaves steps that may
+        // no longer describe it, and markers that are not all the gesture's.
         if (start.version == version && start.firstIndex + count == notes.size())
             record (std::make_unique<MarkerRun> (MarkerRun::Kind::added, start.firstIndex, count), 0);
         else
@@ -231,8 +233,9 @@ void MarkerHistory::finishMove (const MoveStart& start)
     {
         const juce::ScopedLock lock (notesLock);
 
-        // The list changed during the drag, so it may have moved another marker
-        // than the one it picked up: tell the host, but record nothing.
+        // The list changed under the drag, which may then have moved another
+        // marker than it picked up: the steps may no longer describe the list.
+        // The host still hears of a change.
         if (start.version != version || ! isIndexOf (notes, start.index))
         {
             forget();
