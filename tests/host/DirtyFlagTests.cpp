@@ -47,7 +47,7 @@ void restoreState (Vst::IComponent& component, std::string bytes)
 }
 } // namespace
 
-TEST_CASE ("A marker added in the plug-in's own window tells the host that the project changed", "[host][editor][focus]")
+TEST_CASE ("A marker added and undone in the plug-in's own window tells the host each time that the project changed", "[host][editor][focus]")
 {
     HostedEditor hosted;
     auto& dirtyFlags = hosted.handler.dirtyFlagThreads;
@@ -77,6 +77,16 @@ TEST_CASE ("A marker added in the plug-in's own window tells the host that the p
     runLoop.runFor (300ms);
 
     // Once, on the host's own thread, which runs the plug-in's window.
-    CHECK (dirtyFlags == std::vector<std::thread::id> { std::this_thread::get_id() });
+    const auto hostThread = std::this_thread::get_id();
+    CHECK (dirtyFlags == std::vector<std::thread::id> { hostThread });
     CHECK (saveState (hosted.component()).rfind (blobOf (verseXml + "<Note ppq=\"0.0\" text=\"coda\" chord=\"0\"/>"), 0) == 0);
+
+    // The undo key, from the keyboard to the window that the click focused, is a change too.
+    hosted.window().pressKeyHolding (XK_Control_L, XK_z, runLoop);
+
+    CHECK (runLoop.runUntil ([&]
+                             { return dirtyFlags.size() == 2; },
+                             5s));
+    CHECK (dirtyFlags == std::vector<std::thread::id> { hostThread, hostThread });
+    CHECK (saveState (hosted.component()).rfind (blobOf (verseXml), 0) == 0);
 }

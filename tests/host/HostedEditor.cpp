@@ -273,18 +273,28 @@ void HostWindow::pressKeys (const std::vector<unsigned long>& keysyms, HostRunLo
 {
     for (const auto keysym : keysyms)
     {
-        const auto keycode = XKeysymToKeycode (display, keysym);
-
-        if (keycode == 0)
-            throw std::runtime_error ("the X server's keyboard has no key for keysym " + std::to_string (keysym));
-
-        for (const auto pressed : { True, False })
-        {
-            XTestFakeKeyEvent (display, keycode, pressed, CurrentTime);
-            XSync (display, False);
-            runLoop.runFor (std::chrono::milliseconds (20));
-        }
+        sendKey (keysym, true, runLoop);
+        sendKey (keysym, false, runLoop);
     }
+}
+
+void HostWindow::pressKeyHolding (unsigned long modifierKeysym, unsigned long keysym, HostRunLoop& runLoop)
+{
+    sendKey (modifierKeysym, true, runLoop);
+    pressKeys ({ keysym }, runLoop);
+    sendKey (modifierKeysym, false, runLoop);
+}
+
+void HostWindow::sendKey (unsigned long keysym, bool pressed, HostRunLoop& runLoop)
+{
+    const auto keycode = XKeysymToKeycode (display, keysym);
+
+    if (keycode == 0)
+        throw std::runtime_error ("the X server's keyboard has no key for keysym " + std::to_string (keysym));
+
+    XTestFakeKeyEvent (display, keycode, pressed ? True : False, CurrentTime);
+    XSync (display, False);
+    runLoop.runFor (std::chrono::milliseconds (20));
 }
 
 //==============================================================================

@@ -107,7 +107,12 @@ public:
     /** Presses and releases the key of each keysym in turn. */
     void pressKeys (const std::vector<unsigned long>& keysyms, HostRunLoop&);
 
+    /** Presses a key while a modifier key is held down. */
+    void pressKeyHolding (unsigned long modifierKeysym, unsigned long keysym, HostRunLoop&);
+
 private:
+    void sendKey (unsigned long keysym, bool pressed, HostRunLoop&);
+
     _XDisplay* display = nullptr;
     unsigned long window = 0;
 };
