@@ -56,8 +56,9 @@ public:
         double beat = 0.0;
     };
 
-    /** onUserChange is called after every change that the user made:
-        every recorded step, undo and redo. */
+    /** onUserChange is called after every change that the user made, even
+        one that ended the history instead of becoming a step, and after
+        every undo and redo. */
     MarkerHistory (juce::CriticalSection& notesLock, std::vector<Note>& notes, std::function<void()> onUserChange);
     ~MarkerHistory();
 
