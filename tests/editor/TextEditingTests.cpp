@@ -309,3 +309,46 @@ TEST_CASE ("Closing the window during an edit keeps what the store already has",
         CHECK (fixture.processor.copyNotes().size() == (c.isNew ? 2u : 1u));
     }
 }
+
+TEST_CASE ("After an edit the keys go to the editor: Return again leaves the mode alone", "[editor][focus][edit]")
+{
+    const auto isNew = GENERATE (true, false);
+    CAPTURE (isNew);
+
+    EditorFixture fixture { intro };
+    auto view = fixture.view();
+
+    openEdit (fixture, isNew);
+    fixture.type ("Verse");
+    fixture.pressKeyOnWindow (juce::KeyPress (juce::KeyPress::returnKey));
+    REQUIRE (view.textEditor() == nullptr);
+
+    CHECK (juce::Component::getCurrentlyFocusedComponent() == fixture.editor.get());
+
+    // A second press, then a held key's repeats.
+    for (auto press = 2; press <= 4; ++press)
+    {
+        INFO ("Return pressed " << press << " times");
+        fixture.pressKeyOnWindow (juce::KeyPress (juce::KeyPress::returnKey));
+        CHECK_FALSE (view.chordMode());
+        CHECK (view.chordsButton().getButtonText() == "Chords");
+        CHECK (view.textEditor() == nullptr);
+    }
+
+    CHECK (markerAtBeat (view.cachedNotes(), isNew ? 2.5 : intro.beat)->text == "Verse");
+}
+
+TEST_CASE ("A click on a toolbar button leaves the keyboard focus with the editor", "[editor][focus]")
+{
+    EditorFixture fixture;
+    auto view = fixture.view();
+
+    fixture.clickWithMouse (view.followButton());
+    REQUIRE_FALSE (view.followPlayhead());
+
+    CHECK (juce::Component::getCurrentlyFocusedComponent() == fixture.editor.get());
+
+    fixture.pressKeyOnWindow (juce::KeyPress (juce::KeyPress::returnKey));
+    CHECK_FALSE (view.followPlayhead());
+    CHECK_FALSE (view.followButton().getToggleState());
+}
