@@ -113,6 +113,11 @@ void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
 
     if (dragIndex >= 0)
     {
+        // Whatever renews the copy during a drag may leave the index past its
+        // end, where it names no marker: nothing to move, here or in the store.
+        if ((size_t) dragIndex >= cachedNotes.size())
+            return;
+
         // Measured from the press, so dragging back to it restores the start beat.
         const auto dragged = x - dragStartX;
         const auto beat = juce::jmax (dragStartBeat + (double) dragged / pixelsPerBeat, 0.0);

@@ -225,6 +225,26 @@ TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[e
     }
 }
 
+TEST_CASE ("A drag whose marker has left the editor's copy moves nothing", "[editor][focus][interaction]")
+{
+    EditorFixture fixture { { 7.0, "Other", false }, { 2.5, "A", false } };
+    auto view = fixture.view();
+
+    fixture.press (110.0f, chipY);
+    REQUIRE (view.dragIndex() == 1);
+
+    // The copy is renewed during the drag and no longer holds the marker.
+    const auto shrunk = GENERATE (0, 1);
+    view.cachedNotes().resize ((size_t) shrunk);
+
+    fixture.dragTo (190.0f, chipY);
+    fixture.release (190.0f, chipY);
+
+    CHECK (view.cachedNotes().size() == (size_t) shrunk);
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 7.0, "Other", false }, { 2.5, "A", false } });
+    CHECK (view.dragIndex() == -1);
+}
+
 TEST_CASE ("A double-click on a marker opens its text", "[editor][focus][interaction]")
 {
     EditorFixture fixture { { 2.5, "Intro", false } };
