@@ -161,6 +161,11 @@ void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)
 
 void CuetrailEditor::addMarkerAt (double beat)
 {
+    // The add button passes on the host's position, which may be no number at
+    // all: then there is no playhead to add at, and such a beat is never stored.
+    if (! std::isfinite (beat))
+        return;
+
     const auto clamped = juce::jmax (beat, 0.0);
     revealBeat (clamped);
     processorRef.addNote (clamped, {}, chordMode);

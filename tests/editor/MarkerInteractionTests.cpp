@@ -1,4 +1,8 @@
 #include "support/EditorFixture.h"
+#include "support/FakePlayHead.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -6,6 +10,46 @@ namespace
 // marker band runs from y 26 to 114, a note chip from y 36 to 56.
 constexpr float chipY = 46.0f;
 constexpr float laneY = 70.0f;
+
+/** Lets the audio thread record the host's transport, as a block does. */
+void processBlockAt (CuetrailProcessor& processor, const FakePlayHead& playHead)
+{
+    processor.setPlayHead (const_cast<FakePlayHead*> (&playHead));
+    juce::AudioBuffer<float> audio (2, 64);
+    audio.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (audio, midi);
+    processor.setPlayHead (nullptr);
+}
+
+bool drawsPlayhead (CuetrailEditor& editor)
+{
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+
+    // The triangle's tip row, which nothing else paints red.
+    for (auto x = 0; x < image.getWidth(); ++x)
+        if (const auto p = image.getPixelAt (x, 2); p.getRed() > p.getGreen() + 40)
+            return true;
+
+    return false;
+}
+
+void typeAndReturn (EditorFixture& fixture, const juce::String& text)
+{
+    fixture.type (text);
+    fixture.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+}
+
+void wheelOn (CuetrailEditor& editor, float deltaY, juce::ModifierKeys mods)
+{
+    juce::MouseWheelDetails details {};
+    details.deltaY = deltaY;
+    editor.mouseWheelMove (mouseEventOn (editor, { 200.0f, laneY }, mods), details);
+}
 } // namespace
 
 TEST_CASE ("A click on empty lane adds a marker of the current kind and opens its text", "[editor][focus][interaction]")
@@ -388,4 +432,74 @@ TEST_CASE ("The add button adds at the playhead and brings it into view", "[edit
     CHECK (view.editIndex() == 0);
     CHECK (view.editIsNew());
     CHECK (view.textEditor() != nullptr);
+}
+
+TEST_CASE ("A position or tempo that is not a number moves no view and stores no such beat", "[editor][focus][interaction]")
+{
+    struct Case
+    {
+        const char* name;
+        double position;
+        double bpm;
+    };
+
+    const auto c = GENERATE (values<Case> ({
+        { "position NaN", std::numeric_limits<double>::quiet_NaN(), 120.0 },
+        { "position infinite", std::numeric_limits<double>::infinity(), 120.0 },
+        { "position minus infinity", -std::numeric_limits<double>::infinity(), 120.0 },
+        { "tempo NaN", 16.0, std::numeric_limits<double>::quiet_NaN() },
+        { "tempo infinite", 16.0, std::numeric_limits<double>::infinity() },
+        { "tempo 0", 16.0, 0.0 },
+        { "tempo negative", 16.0, -120.0 },
+    }));
+
+    SECTION (c.name)
+    {
+        EditorFixture fixture;
+        auto view = fixture.view();
+        view.viewStartBeat() = 10.0;
+
+        // Playing and followed: the tick places the view from the position.
+        FakePlayHead playHead;
+        playHead.moveTo (c.position, c.bpm, 4, 4, true);
+        processBlockAt (fixture.processor, playHead);
+        view.tick();
+
+        const auto positionIsFinite = std::isfinite (c.position);
+        CHECK (view.viewStartBeat() == (positionIsFinite ? 16.0 - 22.5 * 0.3 : 10.0));
+        CHECK (drawsPlayhead (*fixture.editor) == positionIsFinite);
+
+        wheelOn (*fixture.editor, 1.0f, juce::ModifierKeys::ctrlModifier);
+        wheelOn (*fixture.editor, -1.0f, {});
+        view.tick();
+        CHECK (std::isfinite (view.viewStartBeat()));
+        CHECK (std::isfinite (view.pixelsPerBeat()));
+
+        // The add button has no playhead to add at when the position is not a number.
+        fixture.clickButton (view.addButton());
+        CHECK (fixture.processor.copyNotes().size() == (positionIsFinite ? 1u : 0u));
+
+        if (view.textEditor() != nullptr)
+            typeAndReturn (fixture, "A");
+
+        fixture.click (100.0f, chipY);
+        typeAndReturn (fixture, "B");
+
+        // B's chip starts at x 100: drag it two beats on while the view follows.
+        view.followButton().setToggleState (true, juce::sendNotification);
+        fixture.press (105.0f, chipY);
+        REQUIRE (view.dragIndex() >= 0);
+        processBlockAt (fixture.processor, playHead);
+        view.tick();
+        fixture.dragTo (105.0f + 2.0f * (float) view.pixelsPerBeat(), chipY);
+        fixture.release (105.0f + 2.0f * (float) view.pixelsPerBeat(), chipY);
+
+        const auto notes = fixture.processor.copyNotes();
+        REQUIRE (notes.size() == (positionIsFinite ? 2u : 1u));
+
+        for (const auto& note : notes)
+            CHECK (std::isfinite (note.beat));
+
+        CHECK (std::isfinite (view.viewStartBeat()));
+    }
 }
