@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -170,8 +171,18 @@ void CuetrailEditor::drawGrid (juce::Graphics& g) const
     // start; the count of bars that fit the width still ends the loop there.
     auto barsLeft = (int) (getWidth() / (barLength * pixelsPerBeat)) + 3;
 
-    for (auto bar = barLength * std::floor (viewStartBeat / barLength); bar < endBeat && barsLeft > 0; bar += barLength, --barsLeft)
+    for (auto bar = barLength * std::floor (viewStartBeat / barLength); bar < endBeat && barsLeft > 0; --barsLeft)
+    {
         drawBar (g, bar, barLength, beatUnit);
+
+        // Where the step vanishes, the next bar would be this one drawn again.
+        const auto nextBar = bar + barLength;
+
+        if (nextBar <= bar)
+            break;
+
+        bar = nextBar;
+    }
 }
 
 void CuetrailEditor::drawBar (juce::Graphics& g, double barStart, double barLength, double beatUnit) const
@@ -206,17 +217,24 @@ void CuetrailEditor::drawBeatLines (juce::Graphics& g, double barStart, double b
     const auto firstStep = (juce::int64) juce::jlimit (1.0, barLength / beatUnit, firstVisible - 1.0);
     const auto barEnd = barStart + barLength - beatLineMargin;
 
+    // From that step on, no more lines than fit the width. Far from the song
+    // start a beat can round to the one before it; the loop stops there rather
+    // than draw one column again for every step that the rounding swallows.
+    auto linesLeft = (juce::int64) (getWidth() / (beatUnit * pixelsPerBeat)) + 5;
+    auto previousBeat = -std::numeric_limits<double>::infinity();
+
     g.setColour (LaneColours::beatLine);
 
-    for (auto step = firstStep;; ++step)
+    for (auto step = firstStep; linesLeft > 0; ++step, --linesLeft)
     {
         const auto beat = barStart + (double) step * beatUnit;
         const auto x = (float) beatToX (beat);
 
-        if (beat >= barEnd || x >= (float) getWidth())
+        if (beat >= barEnd || x >= (float) getWidth() || beat <= previousBeat)
             break;
 
         drawLineAtColumn (g, x, 0.0f, laneBottom(), getWidth());
+        previousBeat = beat;
     }
 }
 

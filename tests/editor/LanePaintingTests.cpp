@@ -2,7 +2,10 @@
 
 #include <catch2/catch.hpp>
 
+#include <cmath>
+#include <limits>
 #include <set>
+#include <stdexcept>
 
 namespace
 {
@@ -176,6 +179,31 @@ std::string firstDifference (const juce::Image& image, const juce::Image& refere
 
     return {};
 }
+
+/** A renderer that counts the rectangles filled on it, which is how every
+    grid line, stem and playhead line is drawn, and gives up past a limit, so
+    that a loop that no longer ends fails at once instead of hanging. */
+struct CountingRenderer final : public juce::LowLevelGraphicsSoftwareRenderer
+{
+    CountingRenderer (const juce::Image& image, int limitToUse)
+        : LowLevelGraphicsSoftwareRenderer (image)
+        , limit (limitToUse)
+    {
+    }
+
+    using LowLevelGraphicsSoftwareRenderer::fillRect;
+
+    void fillRect (const juce::Rectangle<float>& area) override
+    {
+        if (++filled > limit)
+            throw std::runtime_error ("the paint filled more than " + std::to_string (limit) + " rectangles");
+
+        LowLevelGraphicsSoftwareRenderer::fillRect (area);
+    }
+
+    const int limit;
+    int filled = 0;
+};
 
 bool anyReddishPixel (const juce::Image& image)
 {
@@ -354,6 +382,45 @@ TEST_CASE ("Extreme bars and positions keep the grid loops short", "[lane]")
         const auto row = gridRow (f.render());
         CHECK (columnsOf (row, Column::bar).size() <= 1);
     }
+}
+
+TEST_CASE ("A grid so far out that its steps vanish in the rounding draws each column once", "[lane]")
+{
+    struct Case
+    {
+        int numerator, denominator;
+        double viewStart, pixelsPerBeat;
+    };
+
+    const auto c = GENERATE (values<Case> ({
+        // One step above 2.5e25: the bar there starts a rounding step left of the view.
+        { std::numeric_limits<int>::max(), 1, std::nextafter (2.5e25, 3.0e25), 40.0 },
+        { std::numeric_limits<int>::max(), 1, std::nextafter (2.5e25, 3.0e25), 400.0 },
+        { std::numeric_limits<int>::max(), 4, 1.0e22, 6.0 },
+        { 3, 4, 1.0e17, 40.0 },
+        { 4, 4, 2.0e17, 400.0 },
+    }));
+
+    CAPTURE (c.numerator, c.denominator, c.viewStart, c.pixelsPerBeat);
+
+    LaneFixture f;
+    f.signature (c.numerator, c.denominator);
+    f.access.viewStartBeat() = c.viewStart;
+    f.access.pixelsPerBeat() = c.pixelsPerBeat;
+
+    auto image = blankImage (900, 140);
+    CountingRenderer renderer (image, 10 * 900);
+    {
+        juce::Graphics g (renderer);
+        CHECK_NOTHROW (f.editor.paint (g));
+    }
+
+    // The ruler band and no more lines than the window has columns.
+    CHECK (renderer.filled <= 1 + 900);
+
+    // Every line drawn once: a column drawn twice would be brighter than a line.
+    const auto row = gridRow (image);
+    CHECK (columnsOf (row, Column::bar).size() + columnsOf (row, Column::beat).size() <= 900);
 }
 
 //==============================================================================
