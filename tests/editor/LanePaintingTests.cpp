@@ -655,6 +655,113 @@ TEST_CASE ("Measured widths follow text, height and mode changes", "[lane]")
     CHECK (juce::exactlyEqual (width (longNote), juce::GlyphArrangement::getStringWidth (noteFont, longNote) + 12.0f));
 }
 
+TEST_CASE ("A marker's reach holds its box, whatever the text and the font", "[lane]")
+{
+    LaneFixture f;
+    f.access.viewStartBeat() = 40.0;
+
+    const auto chordMode = GENERATE (false, true);
+    const auto height = GENERATE (100, 140, 400);
+    f.access.chordMode() = chordMode;
+    f.editor.setSize (900, height);
+
+    // Texts that shaping treats unlike their characters one by one: kerning,
+    // ligatures, marks, joined scripts, emoji sequences, fallback fonts, tabs.
+    const auto text = GENERATE (as<juce::String> {},
+                                "",
+                                "Am",
+                                "AVAVAV To Ty Wa",
+                                "ffi fl ffl",
+                                "Bbm7b5/Ab",
+                                juce::String::repeatedString ("wide ", 200),
+                                juce::CharPointer_UTF8 ("C\xe2\x99\xaf\xc2\xb0 D\xe2\x99\xad\xc3\xb8 E\xe2\x96\xb3"),
+                                juce::CharPointer_UTF8 ("e\xcc\x81" "e\xcc\x81" "e\xcc\x81\xcc\x88\xcc\xa3"),
+                                juce::CharPointer_UTF8 ("\xd8\xa8\xd8\xb3\xd9\x85 \xd8\xa7\xd9\x84\xd9\x84\xd9\x87 \xef\xb7\xbd"),
+                                juce::CharPointer_UTF8 ("\xe4\xb8\xad\xe6\x96\x87\xe5\x92\x8c\xe5\xbc\xa6"),
+                                juce::CharPointer_UTF8 ("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 \xf0\x9f\x87\xba\xf0\x9f\x87\xb8"),
+                                "a\tb\t\tc",
+                                "line\nbreak");
+
+    for (const auto beat : { 2.0, 41.0, 1.0e6 })
+    {
+        const Note marker { beat, text, chordMode };
+        const auto box = f.editor.markerBox (marker);
+        const auto reach = f.access.markerReach (marker);
+
+        CAPTURE (chordMode, height, text, beat);
+        CHECK (reach.getX() == box.getX());
+        CHECK (reach.getY() == box.getY());
+        CHECK (reach.getBottom() == box.getBottom());
+        CHECK (reach.getRight() >= box.getRight());
+    }
+}
+
+TEST_CASE ("Measured widths stay right across switches of mode and height and back", "[lane]")
+{
+    LaneFixture f;
+
+    const auto noteFont = juce::Font (juce::FontOptions ("", 13.0f, juce::Font::plain));
+    const auto chordFont = [] (float height)
+    { return juce::Font (juce::FontOptions ("", height, juce::Font::plain).withStyle ("Bold")); };
+    const auto width = [&] (const juce::String& text)
+    { return f.editor.markerBox ({ 0.0, text, false }).getWidth(); };
+    const auto chordWidth = [&] (const juce::String& text, int height)
+    { return juce::GlyphArrangement::getStringWidth (chordFont ((float) (height - 52) * 0.55f), text) + 28.0f; };
+
+    const juce::String text ("a somewhat longer note");
+
+    // More heights than the fonts kept, then back to the first ones.
+    for (const auto height : { 140, 100, 141, 142, 143, 144, 100, 140 })
+    {
+        CAPTURE (height);
+        f.editor.setSize (900, height);
+
+        f.access.chordMode() = true;
+        CHECK (juce::exactlyEqual (width (text), chordWidth (text, height)));
+
+        f.access.chordMode() = false;
+        CHECK (juce::exactlyEqual (width (text), juce::GlyphArrangement::getStringWidth (noteFont, text) + 12.0f));
+    }
+}
+
+TEST_CASE ("A chord that starts far left of the window and reaches into it is drawn", "[lane]")
+{
+    LaneFixture f;
+    f.signature (0, 4);
+    f.access.chordMode() = true;
+    f.access.viewStartBeat() = 400.0;
+
+    // 15,000 pixels left of the window; its text runs on past the right edge.
+    f.add (25.0, juce::String::repeatedString ("wide ", 250).trim(), true);
+    REQUIRE (f.editor.markerBox (f.access.cachedNotes()[0]).getRight() > 900.0f);
+
+    const auto image = f.render();
+    CHECK (anyPixelDiffers (image, { 0, 32, 900, 76 }, background));
+}
+
+TEST_CASE ("A chord at the window's right edge shows what of its bar lies inside", "[lane]")
+{
+    LaneFixture f;
+    f.signature (0, 4);
+    f.access.chordMode() = true;
+
+    SECTION ("at x 898: two columns")
+    {
+        f.add (22.45, "G7", true);
+        const auto image = f.render();
+
+        CHECK (sameColour (image.getPixelAt (898, 60), otherChordBar));
+        CHECK (sameColour (image.getPixelAt (899, 60), otherChordBar));
+        CHECK (sameColour (image.getPixelAt (897, 60), background));
+    }
+
+    SECTION ("at x 900: nothing")
+    {
+        f.add (22.5, "G7", true);
+        CHECK_FALSE (anyPixelDiffers (f.render(), { 0, 26, 900, 88 }, background));
+    }
+}
+
 TEST_CASE ("The current chord is the latest to start by the position, the last of equals", "[lane]")
 {
     LaneFixture f;

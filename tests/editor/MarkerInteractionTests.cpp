@@ -230,6 +230,124 @@ TEST_CASE ("In chord mode a note's place is empty lane", "[editor][focus][intera
     CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, "A", false }, { 2.75, {}, true } });
 }
 
+TEST_CASE ("In chord mode a press anywhere in a chord's tall box picks it up", "[editor][focus][interaction]")
+{
+    struct Case
+    {
+        const char* where;
+        float x;
+        float y;
+        bool picks;
+    };
+
+    // At height 140 the box of "Am" at beat 2.5 spans y 32 to 108, from x 100
+    // to the right end of its text; the hit area is 2 pixels larger all round.
+    const auto c = GENERATE (values<Case> ({
+        { "on the bar", 101.0f, 70.0f, true },
+        { "low in the box, below any note chip", 110.0f, 100.0f, true },
+        { "1.5 px below the box", 110.0f, 109.5f, true },
+        { "2 px below the box", 110.0f, 110.0f, false },
+        { "2 px above the box", 110.0f, 30.0f, true },
+        { "on the text's right end", -1.0f, 70.0f, true },
+        { "2 px right of the box", -2.0f, 70.0f, false },
+    }));
+
+    CAPTURE (c.where);
+
+    EditorFixture fixture { { 2.5, "Am", true }, { 2.5, "A note", false } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    const auto box = fixture.editor->markerBox (view.cachedNotes()[0]);
+    REQUIRE (box.getY() == 32.0f);
+    REQUIRE (box.getBottom() == 108.0f);
+
+    // Negative x: that many pixels left of the box's right edge, or right of it.
+    const auto x = c.x >= 0.0f ? c.x : c.x == -1.0f ? box.getRight() - 1.0f
+                                                    : box.getRight() + 2.0f;
+    fixture.press (x, c.y);
+
+    CHECK (view.dragIndex() == (c.picks ? 0 : -1));
+    CHECK (view.lanePressed() == ! c.picks);
+}
+
+TEST_CASE ("Dragging a chord moves it with the pointer and leaves the notes alone", "[editor][focus][interaction]")
+{
+    EditorFixture fixture { { 2.5, "Am", true }, { 2.5, "A note", false } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    fixture.press (110.0f, 100.0f);
+    REQUIRE (view.dragIndex() == 0);
+
+    fixture.dragTo (150.0f, 100.0f);
+    fixture.dragTo (190.0f, 40.0f);
+    CHECK (view.cachedNotes()[0].beat == 4.5);
+
+    fixture.release (190.0f, 40.0f);
+    CHECK (view.dragIndex() == -1);
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 4.5, "Am", true }, { 2.5, "A note", false } });
+}
+
+TEST_CASE ("A double-click on a chord opens its text over the chord's box", "[editor][focus][interaction]")
+{
+    EditorFixture fixture { { 2.5, "A note", false }, { 2.5, "Am", true } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    fixture.doubleClick (110.0f, 100.0f);
+
+    REQUIRE (view.textEditor() != nullptr);
+    CHECK (view.textEditor()->getText() == "Am");
+    CHECK (view.editIndex() == 1);
+    CHECK_FALSE (view.editIsNew());
+    CHECK (view.textEditor()->getBounds().withWidth (0) == juce::Rectangle<int> (100, 32, 0, 76));
+    CHECK (fixture.processor.copyNotes().size() == 2);
+}
+
+TEST_CASE ("A chord at the window's right edge is hit within its margin", "[editor][focus][interaction]")
+{
+    // x 898 leaves two columns of its bar in the window; x 900 leaves nothing
+    // in it, yet the margin reaches 2 pixels into the window.
+    const auto [beat, pressX, picks] = GENERATE (table<double, float, bool> ({
+        { 22.45, 899.0f, true },
+        { 22.45, 897.0f, true },
+        { 22.5, 899.0f, true },
+        { 22.5, 897.5f, false },
+        { 22.6, 899.5f, false },
+    }));
+
+    CAPTURE (beat, pressX);
+
+    EditorFixture fixture { { beat, "G7", true } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    fixture.press (pressX, laneY);
+
+    CHECK (view.dragIndex() == (picks ? 0 : -1));
+}
+
+TEST_CASE ("A chord from far left of the window whose text reaches into it is hit there", "[editor][focus][interaction]")
+{
+    // Starting 15,000 pixels left of the window, its text runs on past the right edge.
+    const auto longText = juce::String::repeatedString ("wide ", 250).trim();
+    EditorFixture fixture { { 25.0, longText, true }, { 405.0, "Dm", true } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+    view.viewStartBeat() = 400.0;
+
+    REQUIRE (fixture.editor->markerBox (view.cachedNotes()[0]).getRight() > 900.0f);
+
+    fixture.press (100.0f, laneY);
+    CHECK (view.dragIndex() == 0);
+    fixture.release (100.0f, laneY);
+
+    // The chord at beat 405 lies over it from x 200 on.
+    fixture.press (300.0f, laneY);
+    CHECK (view.dragIndex() == 1);
+}
+
 TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[editor][focus][interaction]")
 {
     struct Case

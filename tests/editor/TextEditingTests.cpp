@@ -162,6 +162,22 @@ TEST_CASE ("The text editor covers the marker's box, at least 160 pixels wide", 
     CHECK (view.textEditor()->getBounds() == c.placedAfterResize);
 }
 
+TEST_CASE ("The text editor types chords in font height 28 and notes in 12.5", "[editor][focus][edit]")
+{
+    const auto [chordMode, fontHeight] = GENERATE (table<bool, float> ({ { false, 12.5f }, { true, 28.0f } }));
+
+    EditorFixture fixture { { intro.beat, intro.text, chordMode } };
+    auto view = fixture.view();
+
+    if (chordMode)
+        fixture.clickButton (view.chordsButton());
+
+    fixture.doubleClick (210.0f, chipY);
+    REQUIRE (view.textEditor() != nullptr);
+    CHECK (view.textEditor()->getFont().getHeight() == fontHeight);
+    CHECK_FALSE (view.textEditor()->getFont().isBold());
+}
+
 TEST_CASE ("The text editor opens focused with its whole text selected", "[editor][focus][edit]")
 {
     EditorFixture fixture { intro };
