@@ -123,8 +123,9 @@ void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
 
     if (dragIndex >= 0)
     {
-        // Whatever renews the copy during a drag may leave the index past its
-        // end, where it names no marker: nothing to move, here or in the store.
+        // Anything that renews the copy while a drag goes on can leave the
+        // index past its end, where it names no marker: nothing to move, here
+        // or in the store.
         if ((size_t) dragIndex >= cachedNotes.size())
             return;
 
