@@ -674,11 +674,11 @@ TEST_CASE ("A marker's reach holds its box, whatever the text and the font", "[l
                                 "ffi fl ffl",
                                 "Bbm7b5/Ab",
                                 juce::String::repeatedString ("wide ", 200),
-                                juce::CharPointer_UTF8 ("C\xe2\x99\xaf\xc2\xb0 D\xe2\x99\xad\xc3\xb8 E\xe2\x96\xb3"),
-                                juce::CharPointer_UTF8 ("e\xcc\x81" "e\xcc\x81" "e\xcc\x81\xcc\x88\xcc\xa3"),
-                                juce::CharPointer_UTF8 ("\xd8\xa8\xd8\xb3\xd9\x85 \xd8\xa7\xd9\x84\xd9\x84\xd9\x87 \xef\xb7\xbd"),
-                                juce::CharPointer_UTF8 ("\xe4\xb8\xad\xe6\x96\x87\xe5\x92\x8c\xe5\xbc\xa6"),
-                                juce::CharPointer_UTF8 ("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 \xf0\x9f\x87\xba\xf0\x9f\x87\xb8"),
+                                juce::CharPointer_UTF8 (u8"C\u266f\u00b0 D\u266d\u00f8 E\u25b3"),
+                                juce::CharPointer_UTF8 (u8"e\u0301e\u0301e\u0301\u0308\u0323"),
+                                juce::CharPointer_UTF8 (u8"\u0628\u0633\u0645 \u0627\u0644\u0644\u0647 \ufdfd"),
+                                juce::CharPointer_UTF8 (u8"\u4e2d\u6587\u548c\u5f26"),
+                                juce::CharPointer_UTF8 (u8"\U0001f468\u200d\U0001f469\u200d\U0001f467 \U0001f1fa\U0001f1f8"),
                                 "a\tb\t\tc",
                                 "line\nbreak");
 
