@@ -21,7 +21,9 @@
     refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
     LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, EditHistory.cpp
     (the undo and redo keys, and the steps that the gestures record in the
-    processor's history), and the text interchange under source/interchange/.
+    processor's history), KeyboardNavigation.cpp (the lane without a mouse:
+    selecting, editing and moving markers with keys, Tab between the lane and
+    the toolbar), and the text interchange under source/interchange/.
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
     , private juce::Timer
@@ -38,6 +40,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
     //==============================================================================
@@ -99,6 +102,7 @@ private:
     void showMarkerMenu (int index);
     void applyMenuResult (int index, int result);
 
+    bool handleHistoryKey (const juce::KeyPress&);
     void takeHistoryStep (bool undo);
     void storeEditedText (int index, bool isNew, const juce::String& text);
     void removeEditedMarker (int index, bool isNew);
@@ -107,6 +111,23 @@ private:
     void panByDrag (float x);
     void revealBeat (double beat);
     void followTick();
+
+    void setUpKeyboardAccess();
+    bool handleLaneKey (const juce::KeyPress&);
+    bool handleSelectionKey (const juce::KeyPress&, int selected);
+    void moveKeyboardFocus (bool forward);
+    juce::Button* focusedToolbarButton();
+
+    /** Index into cachedNotes of the marker that the keys act on, or -1. Only
+        keys select; a press with the mouse clears the selection. */
+    int selectedMarker() const;
+    void selectMarker (int index);
+    void clearSelection();
+    void selectFromView (bool forward);
+    void addMarkerFromKeys();
+    void moveSelectedMarker (int index, double beats);
+    void deleteSelectedMarker (int index);
+    void drawSelectionOutline (juce::Graphics&) const;
 
     void startExportDialog();
     void startImportDialog();
@@ -156,6 +177,12 @@ private:
     int editIndex = -1;
     bool editIsNew = false;
     MarkerHistory::AdditionStart newMarkerStart;
+
+    int selectedIndex = -1;
+    double selectedBeat = 0.0; // a list that changed under the selection ends it
+
+    // Destroyed after the buttons that it listens to.
+    std::unique_ptr<juce::MouseListener> toolbarPressFocus;
 
     std::unique_ptr<juce::TextEditor> textEditor;
     std::unique_ptr<juce::FileChooser> fileChooser;

@@ -21,8 +21,8 @@ bool isRedoKey (const juce::KeyPress& key)
 } // namespace
 
 // While a text edit is open its text editor holds the focus and takes these
-// keys for its own undo. Every other key goes on to the host.
-bool CuetrailEditor::keyPressed (const juce::KeyPress& key)
+// keys for its own undo.
+bool CuetrailEditor::handleHistoryKey (const juce::KeyPress& key)
 {
     if (isUndoKey (key))
         takeHistoryStep (true);
@@ -42,10 +42,18 @@ void CuetrailEditor::takeHistoryStep (bool undo)
         return;
 
     auto& history = processorRef.markerHistory;
+    const auto numMarkersBefore = cachedNotes.size();
 
     if (undo ? history.undo() : history.redo())
     {
         renewCachedNotes();
+
+        // A step that moved or retexted a marker leaves every marker at its
+        // place in the list: the selection stays with its place, wherever
+        // the step put the marker's beat.
+        if (cachedNotes.size() == numMarkersBefore && juce::isPositiveAndBelow (selectedIndex, (int) cachedNotes.size()))
+            selectedBeat = cachedNotes[(size_t) selectedIndex].beat;
+
         repaint();
     }
 }

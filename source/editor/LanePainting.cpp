@@ -206,6 +206,7 @@ void CuetrailEditor::paint (juce::Graphics& g)
     else
         drawNoteChips (g);
 
+    drawSelectionOutline (g);
     drawPlayhead (g);
 
     if (! laneHoldsCurrentKind())

@@ -55,6 +55,8 @@ int CuetrailEditor::markerAt (float x, float y) const
 
 void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
 {
+    clearSelection();
+
     if (editIndex >= 0)
         endEdit (false);
 

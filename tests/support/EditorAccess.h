@@ -25,6 +25,7 @@ struct EditorAccess
     bool& editIsNew() { return editor.editIsNew; }
     juce::TextEditor* textEditor() { return editor.textEditor.get(); }
     juce::FileChooser* fileChooser() { return editor.fileChooser.get(); }
+    int selectedMarker() const { return editor.selectedMarker(); }
 
     juce::TextButton& chordsButton() { return editor.chordsButton; }
     juce::TextButton& followButton() { return editor.followButton; }

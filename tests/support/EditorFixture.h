@@ -145,13 +145,16 @@ public:
 
     /** Hands a key to the window as the platform does while the host's window
         has the focus: the peer offers it to whichever component holds the
-        keyboard focus, then to that component's parents until one uses it. */
-    void pressKeyOnWindow (const juce::KeyPress& key)
+        keyboard focus, then to that component's parents until one uses it.
+        Returns whether the window used it; a key it does not use goes on to
+        the host. */
+    bool pressKeyOnWindow (const juce::KeyPress& key)
     {
         auto* peer = editor->getPeer();
         REQUIRE (peer != nullptr);
-        peer->handleKeyPress (key);
+        const auto used = peer->handleKeyPress (key);
         runMessageLoop();
+        return used;
     }
 
     /** A left click on the button with the real mouse, through the window's
