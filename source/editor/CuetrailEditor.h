@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CuetrailProcessor.h"
+#include "editor/LaneAccessibility.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,7 +24,8 @@
     (the undo and redo keys, and the steps that the gestures record in the
     processor's history), KeyboardNavigation.cpp (the lane without a mouse:
     selecting, editing and moving markers with keys, Tab between the lane and
-    the toolbar), and the text interchange under source/interchange/.
+    the toolbar), LaneAccessibility.cpp (the lane as assistive technology
+    reads it), and the text interchange under source/interchange/.
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
     , private juce::Timer
@@ -39,9 +41,12 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
     //==============================================================================
     static constexpr int rulerHeight = 26;
@@ -89,6 +94,7 @@ public:
 
 private:
     friend struct EditorAccess; // the test suite's window onto the view state
+    friend class LaneAccessibility;
 
     void timerCallback() override;
 
@@ -99,7 +105,7 @@ private:
     void placeTextEditor();
 
     bool isInMarkerBand (float y) const;
-    void showMarkerMenu (int index);
+    void showMarkerMenu (int index, const juce::PopupMenu::Options&);
     void applyMenuResult (int index, int result);
 
     bool handleHistoryKey (const juce::KeyPress&);
@@ -181,7 +187,8 @@ private:
     int selectedIndex = -1;
     double selectedBeat = 0.0; // a list that changed under the selection ends it
 
-    // Destroyed after the buttons that it listens to.
+    // Both are destroyed after the components that they look at or listen to.
+    LaneAccessibility laneAccessibility { *this };
     std::unique_ptr<juce::MouseListener> toolbarPressFocus;
 
     std::unique_ptr<juce::TextEditor> textEditor;

@@ -54,6 +54,7 @@ void CuetrailEditor::takeHistoryStep (bool undo)
         if (cachedNotes.size() == numMarkersBefore && juce::isPositiveAndBelow (selectedIndex, (int) cachedNotes.size()))
             selectedBeat = cachedNotes[(size_t) selectedIndex].beat;
 
+        laneAccessibility.listChanged();
         repaint();
     }
 }
@@ -62,14 +63,17 @@ void CuetrailEditor::takeHistoryStep (bool undo)
 // only the place where the user is typing.
 void CuetrailEditor::storeEditedText (int index, bool isNew, const juce::String& text)
 {
+    const auto& before = cachedNotes[(size_t) index];
+
     if (isNew)
     {
         processorRef.setNoteText (index, text);
         processorRef.markerHistory.finishAddition (newMarkerStart, 1);
+        laneAccessibility.announceAddition ({ before.beat, text, before.chord });
     }
-    else
+    else if (processorRef.markerHistory.changeText (index, text))
     {
-        processorRef.markerHistory.changeText (index, text);
+        laneAccessibility.announceRetext (before, text);
     }
 }
 
@@ -79,6 +83,6 @@ void CuetrailEditor::removeEditedMarker (int index, bool isNew)
 {
     if (isNew)
         processorRef.removeNote (index);
-    else
-        processorRef.markerHistory.removeMarker (index);
+    else if (processorRef.markerHistory.removeMarker (index))
+        laneAccessibility.announceDeletion (cachedNotes[(size_t) index]);
 }

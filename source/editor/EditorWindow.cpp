@@ -110,5 +110,6 @@ void CuetrailEditor::switchChordMode()
     chordsButton.setButtonText (chordMode ? "Notes" : "Chords");
     addButton.setButtonText (chordMode ? "+ Chord @ playhead" : "+ Note @ playhead");
     clearSelection();
+    laneAccessibility.modeSwitched();
     repaint();
 }

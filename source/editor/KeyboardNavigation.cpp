@@ -63,6 +63,8 @@ void CuetrailEditor::setUpKeyboardAccess()
         button->setMouseClickGrabsKeyboardFocus (false);
         button->addMouseListener (toolbarPressFocus.get(), false);
     }
+
+    laneAccessibility.describeToolbar();
 }
 
 bool CuetrailEditor::keyPressed (const juce::KeyPress& key)
@@ -86,6 +88,22 @@ bool CuetrailEditor::keyPressed (const juce::KeyPress& key)
     // The lane's keys act only while the lane itself has the focus, not while
     // a button or a text edit has it. Every key left over goes on to the host.
     return hasKeyboardFocus (false) && handleLaneKey (key);
+}
+
+void CuetrailEditor::focusGained (FocusChangeType)
+{
+    if (selectedMarker() < 0)
+        return;
+
+    // The framework gives the list's own handler the accessibility focus
+    // after this returns; the selected marker's item takes it back after that.
+    const auto focusSelectedItem = [safeThis = juce::Component::SafePointer<CuetrailEditor> (this)]
+    {
+        if (safeThis != nullptr && safeThis->hasKeyboardFocus (false))
+            safeThis->laneAccessibility.focusSelection();
+    };
+
+    juce::MessageManager::callAsync (focusSelectedItem);
 }
 
 //==============================================================================
@@ -231,6 +249,7 @@ void CuetrailEditor::selectMarker (int index)
     selectedBeat = cachedNotes[(size_t) index].beat;
     revealBeat (selectedBeat);
     repaint();
+    laneAccessibility.focusSelection();
 }
 
 void CuetrailEditor::clearSelection()
@@ -240,6 +259,7 @@ void CuetrailEditor::clearSelection()
 
     selectedIndex = -1;
     repaint();
+    laneAccessibility.focusSelection();
 }
 
 void CuetrailEditor::selectFromView (bool forward)
@@ -282,6 +302,7 @@ void CuetrailEditor::moveSelectedMarker (int index, double beats)
     processorRef.setNoteBeat (index, beat);
     processorRef.markerHistory.finishMove (start);
 
+    laneAccessibility.announceMove (note);
     selectMarker (index);
 }
 
@@ -302,6 +323,7 @@ void CuetrailEditor::deleteSelectedMarker (int index)
     // The copy follows the store as a drag keeps it in step: renewing the
     // whole of it would cost more than everything else that a key does.
     cachedNotes.erase (cachedNotes.begin() + index);
+    laneAccessibility.announceDeletion (deleted);
 
     if (neighbour < 0)
         clearSelection();

@@ -42,6 +42,11 @@ juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator,
            + " BPM, " + juce::String (numerator) + "/" + juce::String (denominator);
 }
 
+double secondsPerBeatAt (double bpm)
+{
+    return 60.0 / juce::jmax (bpm, 1.0);
+}
+
 juce::String formatClockTime (double seconds)
 {
     const auto tenths = (juce::int64) std::llround (juce::jmax (seconds, 0.0) * 10.0);
@@ -70,7 +75,7 @@ void CuetrailEditor::exportNotesToFile (const juce::File& file)
     std::sort (sorted.begin(), sorted.end(), [] (const Note& a, const Note& b)
                { return a.beat < b.beat; });
 
-    const auto secondsPerBeat = 60.0 / juce::jmax (cachedTransport.bpm, 1.0);
+    const auto secondsPerBeat = secondsPerBeatAt (cachedTransport.bpm);
 
     juce::StringArray lines;
     lines.add (exportHeaderLine (juce::Time::getCurrentTime(),

@@ -26,6 +26,7 @@ struct EditorAccess
     juce::TextEditor* textEditor() { return editor.textEditor.get(); }
     juce::FileChooser* fileChooser() { return editor.fileChooser.get(); }
     int selectedMarker() const { return editor.selectedMarker(); }
+    const juce::String& lastAnnouncement() const { return editor.laneAccessibility.lastAnnouncement(); }
 
     juce::TextButton& chordsButton() { return editor.chordsButton; }
     juce::TextButton& followButton() { return editor.followButton; }
