@@ -38,6 +38,7 @@ struct AccessibleEditor : EditorFixture
         }
 
         view().tick();
+        awaitWindowFocus();
         editor->grabKeyboardFocus();
         runMessageLoop();
     }

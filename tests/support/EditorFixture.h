@@ -66,6 +66,32 @@ public:
         REQUIRE (juce::Process::isForegroundProcess());
     }
 
+    /** Waits until the window has taken in the display's report that it has
+        the focus. The window reads that report with the next events from the
+        display (a paint brings some) and then gives the focus to the editor,
+        wherever it was: a test that moves the focus itself waits first. */
+    void awaitWindowFocus()
+    {
+        auto* peer = editor->getPeer();
+        REQUIRE (peer != nullptr);
+
+        for (auto attempt = 0; attempt < 200 && ! peer->isFocused(); ++attempt)
+        {
+            peer->grabFocus();
+            runMessageLoop();
+            juce::Thread::sleep (5);
+        }
+
+        REQUIRE (peer->isFocused());
+
+        for (auto frame = 0; frame < 6; ++frame)
+        {
+            editor->repaint();
+            runMessageLoop();
+            juce::Thread::sleep (10);
+        }
+    }
+
     /** Delivers whatever the framework has posted: key callbacks, focus loss,
         button clicks and menu results all arrive as messages. */
     static void runMessageLoop()
