@@ -3,6 +3,8 @@
 #include "core/XmlSafety.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 // The saved state is the framework's binary XML wrapper around one
 // <CuetrailState> element with a <Note ppq text chord/> child per marker.
@@ -64,24 +66,126 @@ Note noteFromElement (const juce::XmlElement& element)
              element.getStringAttribute (textAttribute),
              element.getBoolAttribute (chordAttribute) };
 }
+
+//==============================================================================
+// The writer puts the text down itself, byte for byte as the framework's XML
+// writer does for the element tree (XmlElement::writeTo in its single-line
+// form, with the default declaration) and framed as copyXmlToBinary frames
+// it. Building that tree cost more than the text: an allocation per element
+// and attribute, and an append that walks the whole child list.
+
+// The characters that the framework writes as they are in an attribute value.
+constexpr bool isWrittenAsItIs (juce::uint32 c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || (c != 0 && c < 128 && std::string_view (" .,;:-()_+=?!$#@[]/|*%~{}'\\").find ((char) c) != std::string_view::npos);
+}
+
+class StateText
+{
+public:
+    explicit StateText (size_t expectedSize) { bytes.reserve (expectedSize); }
+
+    void add (std::string_view text) { bytes.append (text); }
+
+    void addName (const juce::Identifier& name) { bytes.append (name.toString().toRawUTF8()); }
+
+    void addAttribute (const juce::Identifier& name, const juce::String& value)
+    {
+        bytes += ' ';
+        addName (name);
+        bytes.append ("=\"");
+        addEscaped (value);
+        bytes += '"';
+    }
+
+    // Everything else as a reference, line breaks included: an attribute
+    // value keeps its line breaks only that way.
+    void addEscaped (const juce::String& value)
+    {
+        for (auto t = value.getCharPointer();;)
+        {
+            const auto c = (juce::uint32) t.getAndAdvance();
+
+            if (c == 0)
+                return;
+
+            if (isWrittenAsItIs (c))
+                bytes += (char) c;
+            else if (c == '&')
+                bytes.append ("&amp;");
+            else if (c == '"')
+                bytes.append ("&quot;");
+            else if (c == '>')
+                bytes.append ("&gt;");
+            else if (c == '<')
+                bytes.append ("&lt;");
+            else
+                bytes.append ("&#").append (std::to_string ((int) c)).append (";");
+        }
+    }
+
+    std::string bytes;
+};
+
+void addNoteElement (StateText& text, const Note& note)
+{
+    text.add ("<");
+    text.addName (noteTag);
+    // The number as the framework's double attribute writes it.
+    text.addAttribute (ppqAttribute, juce::var (note.beat).toString());
+    text.addAttribute (textAttribute, note.text);
+    text.addAttribute (chordAttribute, note.chord ? "1" : "0");
+    text.add ("/>");
+}
+
+// The magic, the text's length in little-endian order, the text, a zero byte.
+void writeBlob (const std::vector<Note>& notes, juce::MemoryBlock& destData)
+{
+    constexpr size_t bytesPerPlainNote = 40;
+    size_t expectedSize = 96;
+
+    for (const auto& note : notes)
+        expectedSize += bytesPerPlainNote + note.text.getNumBytesAsUTF8();
+
+    StateText text (expectedSize);
+    text.add ("VC2!");
+    text.add (std::string_view ("\0\0\0\0", 4));
+    text.add (R"(<?xml version="1.0" encoding="UTF-8"?> <)");
+    text.addName (stateTag);
+
+    if (notes.empty())
+    {
+        text.add ("/>");
+    }
+    else
+    {
+        text.add (">");
+
+        for (const auto& note : notes)
+            addNoteElement (text, note);
+
+        text.add ("</");
+        text.addName (stateTag);
+        text.add (">");
+    }
+
+    text.bytes += '\0';
+
+    const auto length = (juce::uint32) (text.bytes.size() - 9);
+
+    for (size_t i = 0; i < 4; ++i)
+        text.bytes[4 + i] = (char) ((length >> (8 * i)) & 0xff);
+
+    destData.replaceAll (text.bytes.data(), text.bytes.size());
+}
 } // namespace
 
 void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement root (stateTag);
-
     // Held for the whole serialisation, so the blob is one consistent list.
     const juce::ScopedLock lock (notesLock);
-
-    for (const auto& note : notes)
-    {
-        auto* element = root.createNewChildElement (noteTag.toString());
-        element->setAttribute (ppqAttribute, note.beat);
-        element->setAttribute (textAttribute, note.text);
-        element->setAttribute (chordAttribute, note.chord ? 1 : 0);
-    }
-
-    copyXmlToBinary (root, destData);
+    writeBlob (notes, destData);
 }
 
 void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
