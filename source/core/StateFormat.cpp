@@ -1,5 +1,6 @@
 #include "core/CuetrailProcessor.h"
 #include "core/DecimalText.h"
+#include "core/Utf8.h"
 #include "core/XmlSafety.h"
 
 #include <cmath>
@@ -60,10 +61,12 @@ double beatFromElement (const juce::XmlElement& element)
     return std::isfinite (beat) ? beat : 0.0;
 }
 
+// A reference to a surrogate or to a code beyond U+10FFFF gives the parser a
+// code point that no text may hold; the marker keeps U+FFFD in its place.
 Note noteFromElement (const juce::XmlElement& element)
 {
     return { beatFromElement (element),
-             element.getStringAttribute (textAttribute),
+             withEncodableCodePoints (element.getStringAttribute (textAttribute)),
              element.getBoolAttribute (chordAttribute) };
 }
 

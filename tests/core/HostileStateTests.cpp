@@ -1,3 +1,4 @@
+#include "core/Utf8.h"
 #include "support/NoteComparison.h"
 #include "support/StateBlob.h"
 
@@ -149,4 +150,28 @@ TEST_CASE ("A reference that no semicolon ends is refused without rereading the 
     const auto xml = xmlDeclaration + "<CuetrailState>" + repeated ("& ", 250000) + "</CuetrailState>";
 
     CHECK (restoredFrom (stateBlob (xml)) == oldMarkers);
+}
+
+TEST_CASE ("A reference to a code point that no text can hold restores as U+FFFD", "[state][hostile]")
+{
+    const auto [reference, expected] = GENERATE (table<std::string, std::string> ({
+        { "&#xD800;", "\xef\xbf\xbd" },
+        { "&#xdfff;", "\xef\xbf\xbd" },
+        { "&#55296;", "\xef\xbf\xbd" },
+        { "&#xD83C;&#xDFB5;", "\xef\xbf\xbd\xef\xbf\xbd" },
+        { "&#x110000;", "\xef\xbf\xbd" },
+        { "&#x1F3B5;", "\xf0\x9f\x8e\xb5" },
+        { "&#xFFFD;", "\xef\xbf\xbd" },
+    }));
+
+    const auto xml = xmlDeclaration + R"(<CuetrailState><Note ppq="1.0" text="a)" + reference + R"(b" chord="0"/></CuetrailState>)";
+
+    CuetrailProcessor processor;
+    restoreState (processor, stateBlob (xml));
+
+    CAPTURE (reference);
+    REQUIRE (processor.copyNotes().size() == 1);
+    const auto text = processor.copyNotes().front().text;
+    CHECK (text.toStdString() == "a" + expected + "b");
+    CHECK (isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
