@@ -42,6 +42,11 @@ juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator,
            + " BPM, " + juce::String (numerator) + "/" + juce::String (denominator);
 }
 
+double textFormatBeatUnit (int denominator)
+{
+    return 4.0 / (double) (denominator > 0 ? denominator : 4);
+}
+
 juce::String formatClockTime (double seconds)
 {
     const auto tenths = (juce::int64) std::llround (juce::jmax (seconds, 0.0) * 10.0);
