@@ -4,6 +4,7 @@
 #include "core/XmlSafety.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -182,31 +183,60 @@ void writeBlob (const std::vector<Note>& notes, juce::MemoryBlock& destData)
 
     destData.replaceAll (text.bytes.data(), text.bytes.size());
 }
-} // namespace
 
-void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    // Held for the whole serialisation, so the blob is one consistent list.
-    const juce::ScopedLock lock (notesLock);
-    writeBlob (notes, destData);
-}
-
-void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
+// The markers of a blob that the reader accepts, or nothing. Any well-formed
+// document gives markers, whatever its root is called.
+std::optional<std::vector<Note>> notesFromBlob (const void* data, int sizeInBytes)
 {
     const auto document = parseStateBlob (data, sizeInBytes);
 
     if (document == nullptr)
-        return;
+        return {};
 
-    // Any well-formed document replaces the markers, whatever its root is called.
     std::vector<Note> restored;
 
     for (const auto* child : document->getChildIterator())
         if (isNoteElement (*child))
             restored.push_back (noteFromElement (*child));
 
+    return restored;
+}
+} // namespace
+
+// Hosts call both through the plug-in interface, where an exception would end
+// the host. Running out of memory gives an empty block rather than part of a
+// blob, and leaves the markers as they were.
+void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    try
+    {
+        // Held for the whole serialisation, so the blob is one consistent list.
+        const juce::ScopedLock lock (notesLock);
+        writeBlob (notes, destData);
+    }
+    catch (const std::exception&)
+    {
+        destData.reset();
+    }
+}
+
+void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    std::optional<std::vector<Note>> restored;
+
+    try
+    {
+        restored = notesFromBlob (data, sizeInBytes);
+    }
+    catch (const std::exception&)
+    {
+    }
+
+    if (! restored.has_value())
+        return;
+
     // The list is built first and swapped in under the lock: a reader never sees
-    // it half restored, and running out of memory midway leaves the old markers.
+    // it half restored.
     const juce::ScopedLock lock (notesLock);
-    notes.swap (restored);
+    notes.swap (*restored);
 }
