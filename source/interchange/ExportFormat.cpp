@@ -89,6 +89,7 @@ public:
 
     const char* data() const { return static_cast<const char*> (block.getData()); }
     size_t size() const { return used; }
+    void clear() { used = 0; }
 
     juce::String toString() const { return juce::String (juce::CharPointer_UTF8 (data()), juce::CharPointer_UTF8 (data() + used)); }
 
@@ -178,6 +179,41 @@ std::vector<std::pair<double, size_t>> ascendingBeatOrder (const std::vector<Not
     return order;
 }
 
+/** Bytes gathered a megabyte at a time and written to a stream without a
+    buffer of its own, so that each write's result says whether all of its
+    bytes reached the file: the flush to disk that would tell it otherwise
+    cost as much as all the rest, and the framework's replace goes without. */
+class ChunkedWriter
+{
+public:
+    explicit ChunkedWriter (juce::FileOutputStream& s)
+        : stream (s)
+    {
+    }
+
+    bool add (std::string_view bytes)
+    {
+        if (chunk.size() + bytes.size() > chunkSize && ! writeChunk())
+            return false;
+
+        chunk.add (bytes);
+        return true;
+    }
+
+    bool writeChunk()
+    {
+        const auto written = stream.write (chunk.data(), chunk.size());
+        chunk.clear();
+        return written;
+    }
+
+private:
+    static constexpr size_t chunkSize = 1 << 20;
+
+    juce::FileOutputStream& stream;
+    ExportText chunk { chunkSize };
+};
+
 // The bytes go to a hidden file beside the target first, which replaces the
 // target only once it is whole: a target that cannot be written is left as
 // it was, and a crash midway leaves no visible file behind.
@@ -187,14 +223,10 @@ void writeReplacing (const juce::File& target, WriteFunction&& write)
     const juce::TemporaryFile beside (target, juce::TemporaryFile::useHiddenFile);
 
     {
-        juce::FileOutputStream out (beside.getFile());
+        juce::FileOutputStream out (beside.getFile(), 0);
+        ChunkedWriter writer (out);
 
-        if (! out.openedOk() || ! write (out))
-            return;
-
-        out.flush();
-
-        if (out.getStatus().failed())
+        if (! out.openedOk() || ! write (writer) || ! writer.writeChunk())
             return;
     }
 
@@ -268,17 +300,17 @@ void CuetrailEditor::exportNotesToFile (const juce::File& file)
                                           cachedTransport.numerator,
                                           cachedTransport.denominator);
 
-    writeReplacing (file, [&] (juce::OutputStream& out)
+    writeReplacing (file, [&] (ChunkedWriter& writer)
                     {
                         // The header's line end, then the empty second line.
-                        if (! out.write (header.toRawUTF8(), header.getNumBytesAsUTF8()) || ! out.write ("\r\n", 2))
+                        if (! writer.add (header.toRawUTF8()) || ! writer.add ("\r\n"))
                             return false;
 
                         for (const auto& key : order)
                         {
-                            const auto start = lineStarts[key.second], length = lineStarts[key.second + 1] - start;
+                            const auto start = lineStarts[key.second];
 
-                            if (length > 0 && ! out.write (lines.data() + start, length))
+                            if (! writer.add (std::string_view (lines.data() + start, lineStarts[key.second + 1] - start)))
                                 return false;
                         }
 
