@@ -3,7 +3,9 @@
 #include "core/Utf8.h"
 #include "core/XmlSafety.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,22 +87,37 @@ constexpr bool isWrittenAsItIs (juce::uint32 c)
            || (c != 0 && c < 128 && std::string_view (" .,;:-()_+=?!$#@[]/|*%~{}'\\").find ((char) c) != std::string_view::npos);
 }
 
+/** The blob's bytes, put down straight into the block that the host asked
+    to have filled, which doubles when it runs out of room. */
 class StateText
 {
 public:
-    explicit StateText (size_t expectedSize) { bytes.reserve (expectedSize); }
+    StateText (juce::MemoryBlock& destination, size_t expectedSize)
+        : block (destination)
+    {
+        block.setSize (expectedSize);
+    }
 
-    void add (std::string_view text) { bytes.append (text); }
+    void add (std::string_view text)
+    {
+        if (used + text.size() > block.getSize())
+            block.setSize (std::max (2 * block.getSize(), used + text.size()));
 
-    void addName (const juce::Identifier& name) { bytes.append (name.toString().toRawUTF8()); }
+        std::memcpy (static_cast<char*> (block.getData()) + used, text.data(), text.size());
+        used += text.size();
+    }
+
+    void add (char c) { add (std::string_view (&c, 1)); }
+
+    void addName (const juce::Identifier& name) { add (name.toString().toRawUTF8()); }
 
     void addAttribute (const juce::Identifier& name, const juce::String& value)
     {
-        bytes += ' ';
+        add (' ');
         addName (name);
-        bytes.append ("=\"");
+        add ("=\"");
         addEscaped (value);
-        bytes += '"';
+        add ('"');
     }
 
     // Everything else as a reference, line breaks included: an attribute
@@ -115,21 +132,35 @@ public:
                 return;
 
             if (isWrittenAsItIs (c))
-                bytes += (char) c;
+                add ((char) c);
             else if (c == '&')
-                bytes.append ("&amp;");
+                add ("&amp;");
             else if (c == '"')
-                bytes.append ("&quot;");
+                add ("&quot;");
             else if (c == '>')
-                bytes.append ("&gt;");
+                add ("&gt;");
             else if (c == '<')
-                bytes.append ("&lt;");
+                add ("&lt;");
             else
-                bytes.append ("&#").append (std::to_string ((int) c)).append (";");
+                add ("&#" + std::to_string ((int) c) + ";");
         }
     }
 
-    std::string bytes;
+    // The block ends up exactly as long as what was written, the length of
+    // the text in its place after the magic.
+    void finish()
+    {
+        block.setSize (used);
+
+        const auto length = (juce::uint32) (used - 9);
+
+        for (size_t i = 0; i < 4; ++i)
+            static_cast<char*> (block.getData())[4 + i] = (char) ((length >> (8 * i)) & 0xff);
+    }
+
+private:
+    juce::MemoryBlock& block;
+    size_t used = 0;
 };
 
 void addNoteElement (StateText& text, const Note& note)
@@ -146,13 +177,14 @@ void addNoteElement (StateText& text, const Note& note)
 // The magic, the text's length in little-endian order, the text, a zero byte.
 void writeBlob (const std::vector<Note>& notes, juce::MemoryBlock& destData)
 {
-    constexpr size_t bytesPerPlainNote = 40;
+    // The attributes' names and marks, and a beat of up to 24 characters.
+    constexpr size_t bytesPerPlainNote = 56;
     size_t expectedSize = 96;
 
     for (const auto& note : notes)
         expectedSize += bytesPerPlainNote + note.text.getNumBytesAsUTF8();
 
-    StateText text (expectedSize);
+    StateText text (destData, expectedSize);
     text.add ("VC2!");
     text.add (std::string_view ("\0\0\0\0", 4));
     text.add (R"(<?xml version="1.0" encoding="UTF-8"?> <)");
@@ -164,24 +196,18 @@ void writeBlob (const std::vector<Note>& notes, juce::MemoryBlock& destData)
     }
     else
     {
-        text.add (">");
+        text.add ('>');
 
         for (const auto& note : notes)
             addNoteElement (text, note);
 
         text.add ("</");
         text.addName (stateTag);
-        text.add (">");
+        text.add ('>');
     }
 
-    text.bytes += '\0';
-
-    const auto length = (juce::uint32) (text.bytes.size() - 9);
-
-    for (size_t i = 0; i < 4; ++i)
-        text.bytes[4 + i] = (char) ((length >> (8 * i)) & 0xff);
-
-    destData.replaceAll (text.bytes.data(), text.bytes.size());
+    text.add ('\0');
+    text.finish();
 }
 
 // The markers of a blob that the reader accepts, or nothing. Any well-formed

@@ -9,19 +9,30 @@
 #include <new>
 
 // This executable replaces the global allocation functions so that a test
-// can make the large allocations of one thread fail, as they do when a
-// host's address space runs out. Whatever the framework or the host calls
+// can make the allocations of one thread fail, as they do when a host's
+// address space runs out. Whatever the framework or the host calls
 // must then return as usual, with the markers as they were or, for an
 // import, with what it had added.
 
 namespace
 {
 thread_local std::size_t failingSize = std::numeric_limits<std::size_t>::max();
+thread_local long allocationsBeforeFailure = -1;
 
 void* allocate (std::size_t size)
 {
     if (size >= failingSize)
         throw std::bad_alloc();
+
+    // One allocation fails, so that what handles it can allocate again.
+    if (allocationsBeforeFailure == 0)
+    {
+        allocationsBeforeFailure = -1;
+        throw std::bad_alloc();
+    }
+
+    if (allocationsBeforeFailure > 0)
+        --allocationsBeforeFailure;
 
     if (auto* block = std::malloc (size == 0 ? 1 : size))
         return block;
@@ -34,6 +45,13 @@ struct LargeAllocationsFail
 {
     LargeAllocationsFail() { failingSize = 1 << 20; }
     ~LargeAllocationsFail() { failingSize = std::numeric_limits<std::size_t>::max(); }
+};
+
+/** While it lives, the allocation after so many more on this thread fails. */
+struct AllocationsFailAfter
+{
+    explicit AllocationsFailAfter (long count) { allocationsBeforeFailure = count; }
+    ~AllocationsFailAfter() { allocationsBeforeFailure = -1; }
 };
 
 void addMarkers (CuetrailProcessor& processor, int count)
@@ -95,12 +113,13 @@ void operator delete[] (void* block, std::size_t) noexcept
 //==============================================================================
 TEST_CASE ("A save that runs out of memory gives an empty block and throws nothing", "[hardening][memory]")
 {
+    // Midway through the markers, with part of the blob written.
     CuetrailProcessor processor;
-    addMarkers (processor, 100000);
+    addMarkers (processor, 10000);
     juce::MemoryBlock block ("old bytes", 9);
 
     {
-        const LargeAllocationsFail failing;
+        const AllocationsFailAfter failing (1000);
         REQUIRE_NOTHROW (processor.getStateInformation (block));
     }
 
