@@ -18,10 +18,13 @@
 
     The sources are split by role: EditorWindow.cpp (construction, toolbar,
     refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
-    LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, and the text
-    interchange under source/interchange/.
+    LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, the text
+    interchange under source/interchange/, and the MIDI file interchange:
+    MidiFileInterchange.cpp (export and import), FileDropping.cpp (files
+    dropped onto the window) and MidiDragHandle.cpp (the export dragged out).
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
+    , public juce::FileDragAndDropTarget
     , private juce::Timer
 {
 public:
@@ -35,7 +38,15 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+
+    /** Imports each text or MIDI file among them, in order, one import each. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     //==============================================================================
     static constexpr int rulerHeight = 26;
@@ -63,6 +74,10 @@ public:
     //==============================================================================
     void exportNotesToFile (const juce::File&);
     void importNotesFromFile (const juce::File&);
+
+    /** A Standard MIDI File of all markers in the cached tempo and time
+        signature, written through the same checked replace as the text. */
+    void exportNotesToMidiFile (const juce::File&);
 
     /** Reads one trimmed import line; on success gives its position in quarter
         notes and its trimmed text, still carrying any "CHORD " mark. */
@@ -106,6 +121,38 @@ private:
     void exportChosenFile (const juce::File&);
     void importChosenFile (const juce::File&);
 
+    /** Imports the file's markers if it is a Standard MIDI File, whatever its
+        name, and says whether it was one. */
+    bool importIfMidiFile (const juce::File&);
+
+    void showFileDropHover (bool hovering);
+    void placeMidiDragHandle (int buttonsRight, int bandTop, int bandHeight);
+
+    /** The "Drag MIDI" handle at the right end of the toolbar band: dragged out
+        of the window, it hands the MIDI export over as a file "cuetrail.mid",
+        to drop onto a DAW's track or the desktop. The file lives in a folder
+        of the handle's own, removed with it. */
+    class MidiDragHandle final : public juce::Component
+    {
+    public:
+        explicit MidiDragHandle (CuetrailEditor&);
+        ~MidiDragHandle() override;
+
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+
+        /** Writes the export as the file to hand over, and gives that file. */
+        juce::File writeDragFile();
+
+    private:
+        CuetrailEditor& editor;
+        const juce::File folder;
+        bool draggedOut = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDragHandle)
+    };
+
     float laneBottom() const;
     void drawGrid (juce::Graphics&) const;
     void drawBar (juce::Graphics&, double barStart, double barLength, double beatUnit) const;
@@ -148,6 +195,9 @@ private:
     juce::TextButton addButton { "+ Note @ playhead" };
     juce::TextButton exportButton { "Export..." };
     juce::TextButton importButton { "Import..." };
+    MidiDragHandle midiDragHandle { *this };
+
+    bool fileDropHovers = false;
 
     /** Widths of marker texts in the measuring font of the current kind, kept
         across paints: every paint asks markerBox about every marker of that

@@ -41,6 +41,8 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     importButton.onClick = [this]
     { startImportDialog(); };
 
+    addChildComponent (midiDragHandle);
+
     startTimer (refreshIntervalMs);
 }
 
@@ -73,6 +75,8 @@ void CuetrailEditor::layoutToolbar()
                                juce::jmax (bandHeight - 4, 0));
         stripLeft += stripWidth;
     }
+
+    placeMidiDragHandle (stripLeft, bandTop, bandHeight);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "interchange/ExportFormat.h"
+#include "interchange/FileReplacing.h"
 
 #include "editor/CuetrailEditor.h"
 
@@ -10,27 +11,6 @@ namespace
 juce::String twoDigits (juce::int64 value)
 {
     return juce::String (value).paddedLeft ('0', 2);
-}
-// UTF-8 without a BOM, every line feed written as CR LF. The text goes to a file
-// beside the target first, which replaces the target only once it is whole; a
-// target that cannot be written is left as it was.
-void writeReplacing (const juce::File& target, const juce::String& text)
-{
-    const juce::TemporaryFile beside (target);
-
-    {
-        juce::FileOutputStream out (beside.getFile());
-
-        if (! out.openedOk() || ! out.writeText (text, false, false, "\r\n"))
-            return;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return;
-    }
-
-    beside.overwriteTargetFileWithTemporary();
 }
 } // namespace
 
@@ -89,5 +69,8 @@ void CuetrailEditor::exportNotesToFile (const juce::File& file)
                    + " (" + formatBarBeat (note.beat) + ")");
     }
 
-    writeReplacing (file, lines.joinIntoString ("\n"));
+    // UTF-8 without a BOM, every line feed written as CR LF.
+    const auto text = lines.joinIntoString ("\n");
+    replaceFileWhole (file, [&text] (juce::OutputStream& out)
+                      { return out.writeText (text, false, false, "\r\n"); });
 }

@@ -116,6 +116,9 @@ bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, 
 
 void CuetrailEditor::importNotesFromFile (const juce::File& file)
 {
+    if (importIfMidiFile (file))
+        return;
+
     const auto lines = juce::StringArray::fromLines (loadImportText (file));
 
     for (const auto& rawLine : lines)
