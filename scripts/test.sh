@@ -25,6 +25,6 @@ else
     "${run_ctest[@]}"
 fi
 
-# A short fuzz run of both targets from a fixed seed: the same inputs on every
+# A short fuzz run of each target from a fixed seed: the same inputs on every
 # machine, so that it fails only for a fault in the code.
 CUETRAIL_FUZZ_RUNS="${CUETRAIL_FUZZ_RUNS:-40000}" scripts/fuzz
