@@ -4,6 +4,8 @@ CuetrailProcessor::CuetrailProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , markerHistory (notesLock, notes, [this]
+                     { updateHostDisplay (ChangeDetails {}.withNonParameterStateChanged (true)); })
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MarkerHistory.h"
 #include "core/Note.h"
 #include "core/TransportSnapshot.h"
 
@@ -64,6 +65,10 @@ public:
 
     juce::CriticalSection notesLock;
     std::vector<Note> notes;
+
+    /** The user's marker edits, kept across editor windows. Each change it
+        records, undoes or redoes tells the host that the state changed. */
+    MarkerHistory markerHistory;
 
 private:
     bool isValidIndex (int index) const;

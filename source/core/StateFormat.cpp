@@ -102,4 +102,5 @@ void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
     // it half restored, and running out of memory midway leaves the old markers.
     const juce::ScopedLock lock (notesLock);
     notes.swap (restored);
+    markerHistory.clear(); // its steps describe the list just replaced
 }

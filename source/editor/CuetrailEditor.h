@@ -18,10 +18,12 @@
 
     The sources are split by role: EditorWindow.cpp (construction, toolbar,
     refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
-    LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, the text
-    interchange under source/interchange/, and the MIDI file interchange:
-    MidiFileInterchange.cpp (export and import), FileDropping.cpp (files
-    dropped onto the window) and MidiDragHandle.cpp (the export dragged out).
+    LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, EditHistory.cpp
+    (the undo and redo keys, and the steps that the gestures record in the
+    processor's history), the text interchange under source/interchange/,
+    and the MIDI file interchange: MidiFileInterchange.cpp (export and
+    import), FileDropping.cpp (files dropped onto the window) and
+    MidiDragHandle.cpp (the export dragged out).
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
     , public juce::FileDragAndDropTarget
@@ -37,6 +39,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
@@ -111,6 +114,10 @@ private:
     void showMarkerMenu (int index);
     void applyMenuResult (int index, int result);
 
+    void takeHistoryStep (bool undo);
+    void storeEditedText (int index, bool isNew, const juce::String& text);
+    void removeEditedMarker (int index, bool isNew);
+
     void stopFollowing();
     void panByDrag (float x);
     void revealBeat (double beat);
@@ -179,6 +186,7 @@ private:
     int dragIndex = -1;
     float dragStartX = 0.0f;
     double dragStartBeat = 0.0;
+    MarkerHistory::MoveStart dragStart;
 
     bool lanePressed = false;
     float lanePressX = 0.0f;
@@ -186,6 +194,7 @@ private:
 
     int editIndex = -1;
     bool editIsNew = false;
+    MarkerHistory::AdditionStart newMarkerStart;
 
     std::unique_ptr<juce::TextEditor> textEditor;
     std::unique_ptr<juce::FileChooser> fileChooser;

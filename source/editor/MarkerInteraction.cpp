@@ -68,6 +68,7 @@ void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
         dragIndex = index;
         dragStartX = position.x;
         dragStartBeat = cachedNotes[(size_t) index].beat;
+        dragStart = processorRef.markerHistory.startMove (index);
     }
     else
     {
@@ -101,7 +102,7 @@ void CuetrailEditor::applyMenuResult (int index, int result)
     }
     else if (result == deleteItem)
     {
-        processorRef.removeNote (index);
+        processorRef.markerHistory.removeMarker (index);
         renewCachedNotes();
         repaint();
     }
@@ -131,7 +132,10 @@ void CuetrailEditor::mouseUp (const juce::MouseEvent& event)
     const auto wasLanePress = std::exchange (lanePressed, false);
 
     if (dragIndex >= 0)
+    {
+        processorRef.markerHistory.finishMove (dragStart);
         dragIndex = -1;
+    }
     else if (wasLanePress
              && std::abs (event.position.x - lanePressX) < clickTolerance
              && ! event.mods.isRightButtonDown())
@@ -158,6 +162,7 @@ void CuetrailEditor::addMarkerAt (double beat)
 {
     const auto clamped = juce::jmax (beat, 0.0);
     revealBeat (clamped);
+    newMarkerStart = processorRef.markerHistory.startAddition();
     processorRef.addNote (clamped, {}, chordMode);
     renewCachedNotes();
     beginEdit ((int) cachedNotes.size() - 1, true);

@@ -29,9 +29,14 @@ bool CuetrailEditor::importIfMidiFile (const juce::File& file)
     juce::MemoryBlock data;
     file.loadFileAsData (data);
 
-    for (const auto& marker : readMidiFile (data.getData(), data.getSize(), cachedTransport.bpm))
+    const auto markers = readMidiFile (data.getData(), data.getSize(), cachedTransport.bpm);
+    const auto importStart = processorRef.markerHistory.startAddition();
+
+    for (const auto& marker : markers)
         processorRef.addNote (marker.beat, marker.text, marker.chord);
 
+    // One step for the whole file, as a text file's import.
+    processorRef.markerHistory.finishAddition (importStart, markers.size());
     renewCachedNotes();
     repaint();
     return true;

@@ -54,9 +54,9 @@ void CuetrailEditor::endEdit (bool cancel)
     editIsNew = false;
 
     if (! cancel && text.isNotEmpty())
-        processorRef.setNoteText (index, text);
+        storeEditedText (index, wasNew, text);
     else if (wasNew || text.isEmpty())
-        processorRef.removeNote (index);
+        removeEditedMarker (index, wasNew);
 
     renewCachedNotes();
     repaint();

@@ -120,6 +120,8 @@ void CuetrailEditor::importNotesFromFile (const juce::File& file)
         return;
 
     const auto lines = juce::StringArray::fromLines (loadImportText (file));
+    const auto importStart = processorRef.markerHistory.startAddition();
+    size_t numImported = 0;
 
     for (const auto& rawLine : lines)
     {
@@ -135,8 +137,11 @@ void CuetrailEditor::importNotesFromFile (const juce::File& file)
             text = text.substring (chordMark.length()).trim();
 
         processorRef.addNote (position, text, chord);
+        ++numImported;
     }
 
+    // One step for the whole file, however many lines it held.
+    processorRef.markerHistory.finishAddition (importStart, numImported);
     renewCachedNotes();
     repaint();
 }

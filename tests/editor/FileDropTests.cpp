@@ -58,6 +58,12 @@ TEST_CASE ("Dropped text and MIDI files are imported in order, one import each, 
     };
     CHECK (f.markers() == expected);
     CHECK (markersOf (f.access.cachedNotes()) == expected);
+
+    // Each file is a step of its own: undone, the last one's chord goes first.
+    REQUIRE (f.processor.markerHistory.undo());
+    CHECK (f.markers() == std::vector<Marker> (expected.begin(), expected.end() - 1));
+    REQUIRE (f.processor.markerHistory.undo());
+    CHECK (f.markers() == std::vector<Marker> (expected.begin(), expected.end() - 2));
 }
 
 TEST_CASE ("The editor takes a drag that holds a text or MIDI file", "[drop]")

@@ -43,6 +43,10 @@ TEST_CASE ("The MIDI export writes the processor's markers in the cached tempo a
                    { 6.0, "Dm7", true },
                });
         CHECK (markersOf (f.access.cachedNotes()) == f.markers());
+
+        // One step for the file: undone, every marker it added goes.
+        REQUIRE (f.processor.markerHistory.undo());
+        CHECK (f.markers().size() == 4);
     }
 }
 

@@ -1,0 +1,370 @@
+#include "HostedEditor.h"
+
+// After the SDK's headers: Xlib defines macros such as None, Bool and Status.
+#include <X11/extensions/XTest.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace Steinberg;
+
+// The view's interfaces, which the SDK's hosting sources leave undefined.
+DEF_CLASS_IID (IPlugView)
+DEF_CLASS_IID (IPlugFrame)
+DEF_CLASS_IID (Linux::IRunLoop)
+DEF_CLASS_IID (Linux::IEventHandler)
+DEF_CLASS_IID (Linux::ITimerHandler)
+
+//==============================================================================
+tresult PLUGIN_API RecordingComponentHandler::beginEdit (Vst::ParamID)
+{
+    return kResultOk;
+}
+tresult PLUGIN_API RecordingComponentHandler::performEdit (Vst::ParamID, Vst::ParamValue)
+{
+    return kResultOk;
+}
+tresult PLUGIN_API RecordingComponentHandler::endEdit (Vst::ParamID)
+{
+    return kResultOk;
+}
+tresult PLUGIN_API RecordingComponentHandler::restartComponent (int32)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API RecordingComponentHandler::setDirty (TBool state)
+{
+    if (state)
+        dirtyFlagThreads.push_back (std::this_thread::get_id());
+
+    return kResultOk;
+}
+
+tresult PLUGIN_API RecordingComponentHandler::requestOpenEditor (FIDString)
+{
+    return kNotImplemented;
+}
+tresult PLUGIN_API RecordingComponentHandler::startGroupEdit()
+{
+    return kNotImplemented;
+}
+tresult PLUGIN_API RecordingComponentHandler::finishGroupEdit()
+{
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API RecordingComponentHandler::queryInterface (const TUID iid, void** obj)
+{
+    QUERY_INTERFACE (iid, obj, FUnknown::iid, Vst::IComponentHandler)
+    QUERY_INTERFACE (iid, obj, Vst::IComponentHandler::iid, Vst::IComponentHandler)
+    QUERY_INTERFACE (iid, obj, Vst::IComponentHandler2::iid, Vst::IComponentHandler2)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+//==============================================================================
+bool HostRunLoop::runUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
+        serveOnce (std::chrono::milliseconds (10));
+    }
+
+    return true;
+}
+
+void HostRunLoop::runFor (std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    runUntil ([end]
+              { return std::chrono::steady_clock::now() >= end; },
+              duration + std::chrono::seconds (1));
+}
+
+// A handler may register and unregister descriptors from inside its own
+// callback, so each is looked up again before it is called.
+void HostRunLoop::serveOnce (std::chrono::milliseconds wait)
+{
+    std::vector<pollfd> fds;
+
+    for (const auto& watch : watches)
+        fds.push_back ({ watch.fd, POLLIN, 0 });
+
+    const auto snapshot = watches;
+    poll (fds.data(), (nfds_t) fds.size(), (int) wait.count());
+
+    for (size_t i = 0; i < fds.size(); ++i)
+        if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && isWatched (snapshot[i]))
+            snapshot[i].handler->onFDIsSet (snapshot[i].fd);
+
+    const auto now = std::chrono::steady_clock::now();
+
+    for (auto& timer : std::vector<Timer> (timers))
+    {
+        if (timer.due > now)
+            continue;
+
+        const auto handler = timer.handler;
+        const auto it = std::find_if (timers.begin(), timers.end(), [handler] (const Timer& t)
+                                      { return t.handler == handler; });
+
+        if (it == timers.end())
+            continue;
+
+        it->due = now + it->interval;
+        handler->onTimer();
+    }
+}
+
+bool HostRunLoop::isWatched (const Watch& watch) const
+{
+    return std::any_of (watches.begin(), watches.end(), [&watch] (const Watch& w)
+                        { return w.handler == watch.handler && w.fd == watch.fd; });
+}
+
+tresult PLUGIN_API HostRunLoop::resizeView (IPlugView* view, ViewRect* newSize)
+{
+    return view != nullptr && newSize != nullptr ? view->onSize (newSize) : kInvalidArgument;
+}
+
+tresult PLUGIN_API HostRunLoop::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
+{
+    if (handler == nullptr)
+        return kInvalidArgument;
+
+    watches.push_back ({ handler, fd });
+    return kResultOk;
+}
+
+tresult PLUGIN_API HostRunLoop::unregisterEventHandler (Linux::IEventHandler* handler)
+{
+    watches.erase (std::remove_if (watches.begin(), watches.end(), [handler] (const Watch& w)
+                                   { return w.handler == handler; }),
+                   watches.end());
+    return kResultOk;
+}
+
+tresult PLUGIN_API HostRunLoop::registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
+{
+    if (handler == nullptr)
+        return kInvalidArgument;
+
+    const std::chrono::milliseconds interval ((std::chrono::milliseconds::rep) milliseconds);
+    timers.push_back ({ handler, interval, std::chrono::steady_clock::now() + interval });
+    return kResultOk;
+}
+
+tresult PLUGIN_API HostRunLoop::unregisterTimer (Linux::ITimerHandler* handler)
+{
+    timers.erase (std::remove_if (timers.begin(), timers.end(), [handler] (const Timer& t)
+                                  { return t.handler == handler; }),
+                  timers.end());
+    return kResultOk;
+}
+
+tresult PLUGIN_API HostRunLoop::queryInterface (const TUID iid, void** obj)
+{
+    QUERY_INTERFACE (iid, obj, FUnknown::iid, IPlugFrame)
+    QUERY_INTERFACE (iid, obj, IPlugFrame::iid, IPlugFrame)
+    QUERY_INTERFACE (iid, obj, Linux::IRunLoop::iid, Linux::IRunLoop)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+//==============================================================================
+namespace
+{
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// A plug-in's framework leaves the process's X set-up to the host: threads,
+// and an error handler. Without a window manager on a bare Xvfb some atoms
+// that it sets on windows do not exist, and Xlib's default handler would end
+// the process on the first such error. Like a host's, this one stays for the
+// life of the process, since errors reach it late.
+Display* openDisplayAsAHost()
+{
+    XInitThreads();
+    XSetErrorHandler (ignoreXError);
+    return XOpenDisplay (nullptr);
+}
+} // namespace
+
+HostWindow::HostWindow (int width, int height)
+    : display (openDisplayAsAHost())
+{
+    if (display == nullptr)
+        throw std::runtime_error ("no X display: run the host tests under Xvfb");
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+        throw std::runtime_error ("the X server has no test extension");
+
+    // Below the corner where other tests' windows open, and within the
+    // smallest screen that xvfb-run gives by default (640 by 480).
+    window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 300, (unsigned) width, (unsigned) height, 0, 0, 0);
+    XMapWindow (display, window);
+    XSync (display, False);
+}
+
+HostWindow::~HostWindow()
+{
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+}
+
+bool HostWindow::holdsAShownView() const
+{
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+        return false;
+
+    auto shown = false;
+
+    for (unsigned int i = 0; i < numChildren && ! shown; ++i)
+    {
+        XWindowAttributes attributes;
+        shown = XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return shown;
+}
+
+// Each press and release is followed by a turn of the run loop, so that the
+// plug-in sees them as separate events, as it would from a hand.
+void HostWindow::click (int x, int y, HostRunLoop& runLoop)
+{
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+
+    XRaiseWindow (display, window);
+    XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
+    XSync (display, False);
+    runLoop.runFor (std::chrono::milliseconds (50));
+
+    for (const auto pressed : { True, False })
+    {
+        XTestFakeButtonEvent (display, 1, pressed, CurrentTime);
+        XSync (display, False);
+        runLoop.runFor (std::chrono::milliseconds (50));
+    }
+}
+
+void HostWindow::pressKeys (const std::vector<unsigned long>& keysyms, HostRunLoop& runLoop)
+{
+    for (const auto keysym : keysyms)
+    {
+        sendKey (keysym, true, runLoop);
+        sendKey (keysym, false, runLoop);
+    }
+}
+
+void HostWindow::pressKeyHolding (unsigned long modifierKeysym, unsigned long keysym, HostRunLoop& runLoop)
+{
+    sendKey (modifierKeysym, true, runLoop);
+    pressKeys ({ keysym }, runLoop);
+    sendKey (modifierKeysym, false, runLoop);
+}
+
+void HostWindow::sendKey (unsigned long keysym, bool pressed, HostRunLoop& runLoop)
+{
+    const auto keycode = XKeysymToKeycode (display, keysym);
+
+    if (keycode == 0)
+        throw std::runtime_error ("the X server's keyboard has no key for keysym " + std::to_string (keysym));
+
+    XTestFakeKeyEvent (display, keycode, pressed ? True : False, CurrentTime);
+    XSync (display, False);
+    runLoop.runFor (std::chrono::milliseconds (20));
+}
+
+//==============================================================================
+namespace
+{
+VST3::UID controllerClassOf (Vst::IComponent& component)
+{
+    TUID id;
+
+    if (component.getControllerClassId (id) != kResultOk)
+        throw std::runtime_error ("the component names no controller class");
+
+    return VST3::UID::fromTUID (id);
+}
+} // namespace
+
+HostedEditor::HostedEditor()
+    : controller (cuetrailModule().getFactory().createInstance<Vst::IEditController> (controllerClassOf (hosted.component())))
+{
+    if (controller == nullptr || controller->initialize (&controllerContext) != kResultOk)
+        throw std::runtime_error ("the controller does not initialise");
+
+    componentConnection = FUnknownPtr<Vst::IConnectionPoint> (&hosted.component());
+    controllerConnection = FUnknownPtr<Vst::IConnectionPoint> (controller);
+
+    if (componentConnection == nullptr || controllerConnection == nullptr)
+        throw std::runtime_error ("the component and the controller have no connection points");
+
+    componentConnection->connect (controllerConnection);
+    controllerConnection->connect (componentConnection);
+    controller->setComponentHandler (&handler);
+
+    view = owned (controller->createView (Vst::ViewType::kEditor));
+
+    if (view == nullptr || view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue)
+        throw std::runtime_error ("the controller creates no X11 view");
+
+    view->setFrame (&runLoop);
+    view->getSize (&viewSize);
+    hostWindow = std::make_unique<HostWindow> (viewSize.getWidth(), viewSize.getHeight());
+
+    if (view->attached (reinterpret_cast<void*> (hostWindow->windowId()), kPlatformTypeX11EmbedWindowID) != kResultOk)
+        throw std::runtime_error ("the view does not attach to the host's window");
+
+    // The size asked for before attaching may change once the view knows the display.
+    view->getSize (&viewSize);
+
+    if (! runLoop.runUntil ([this]
+                            { return hostWindow->holdsAShownView(); },
+                            std::chrono::seconds (10)))
+        throw std::runtime_error ("the view never showed itself in the host's window");
+
+    // Lets the editor settle: its first paint and refresh ticks.
+    runLoop.runFor (std::chrono::milliseconds (200));
+}
+
+HostedEditor::~HostedEditor()
+{
+    view->removed();
+    view->setFrame (nullptr);
+    view = nullptr;
+
+    controller->setComponentHandler (nullptr);
+    componentConnection->disconnect (controllerConnection);
+    controllerConnection->disconnect (componentConnection);
+    controller->terminate();
+}
+
+int HostedEditor::toWindow (int editorCoordinate) const
+{
+    constexpr int editorWidth = 900; // the width that the window opens with
+    return (int) ((double) editorCoordinate * (double) viewSize.getWidth() / editorWidth + 0.5);
+}

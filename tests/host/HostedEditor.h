@@ -1,0 +1,147 @@
+#pragma once
+
+#include "HostedCuetrail.h"
+
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <public.sdk/source/vst/hosting/hostclasses.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// The plug-in's own window as a Linux host shows it: the controller, connected
+// to its component, creates the view; the view embeds itself in an X window
+// of the host's; and the host's run loop, on the thread that owns the window,
+// serves the plug-in's file descriptors and timers. The user's clicks and keys
+// come from the X test extension, through the X server, as a user's would.
+
+struct _XDisplay;
+
+/** The host's component handler: what the controller tells the host. */
+class RecordingComponentHandler final : public Steinberg::Vst::IComponentHandler
+    , public Steinberg::Vst::IComponentHandler2
+{
+public:
+    /** The threads of the setDirty (true) calls, in order. */
+    std::vector<std::thread::id> dirtyFlagThreads;
+
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override;
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override;
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override;
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override;
+
+    Steinberg::tresult PLUGIN_API setDirty (Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API requestOpenEditor (Steinberg::FIDString) override;
+    Steinberg::tresult PLUGIN_API startGroupEdit() override;
+    Steinberg::tresult PLUGIN_API finishGroupEdit() override;
+
+    // Lives on the host's stack, longer than any plug-in object that holds it.
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+/** The frame that the view asks to resize it, and the run loop that it finds
+    in the frame. Everything it calls back runs on the thread of runFor. */
+class HostRunLoop final : public Steinberg::IPlugFrame
+    , public Steinberg::Linux::IRunLoop
+{
+public:
+    /** Serves the registered descriptors and timers until the condition
+        holds or the time is up; returns whether the condition held. */
+    bool runUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+    void runFor (std::chrono::milliseconds);
+
+    Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView*, Steinberg::ViewRect*) override;
+
+    Steinberg::tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override;
+    Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler*) override;
+    Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler*, Steinberg::Linux::TimerInterval) override;
+    Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler*) override;
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    struct Watch
+    {
+        Steinberg::Linux::IEventHandler* handler;
+        Steinberg::Linux::FileDescriptor fd;
+    };
+
+    struct Timer
+    {
+        Steinberg::Linux::ITimerHandler* handler;
+        std::chrono::milliseconds interval;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    void serveOnce (std::chrono::milliseconds wait);
+    bool isWatched (const Watch&) const;
+
+    std::vector<Watch> watches;
+    std::vector<Timer> timers;
+};
+
+/** A top-level window of the host's own, on its own connection to the X
+    display named by DISPLAY. */
+class HostWindow
+{
+public:
+    HostWindow (int width, int height);
+    ~HostWindow();
+
+    unsigned long windowId() const { return window; }
+
+    /** Whether the view has put a window of its own, mapped, inside this one. */
+    bool holdsAShownView() const;
+
+    /** A left click at a point of the window, through the X server. */
+    void click (int x, int y, HostRunLoop&);
+
+    /** Presses and releases the key of each keysym in turn. */
+    void pressKeys (const std::vector<unsigned long>& keysyms, HostRunLoop&);
+
+    /** Presses a key while a modifier key is held down. */
+    void pressKeyHolding (unsigned long modifierKeysym, unsigned long keysym, HostRunLoop&);
+
+private:
+    void sendKey (unsigned long keysym, bool pressed, HostRunLoop&);
+
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+};
+
+/** One instance as a host runs it with its window open: the component and the
+    controller, connected to each other, and the controller's view attached to
+    a host window of the size that the view asks for. */
+class HostedEditor
+{
+public:
+    HostedEditor();
+    ~HostedEditor();
+
+    Steinberg::Vst::IComponent& component() { return hosted.component(); }
+    HostWindow& window() { return *hostWindow; }
+
+    /** A point of the editor in the window's pixels, which the display's
+        scale may make larger than the editor's own. */
+    int toWindow (int editorCoordinate) const;
+
+    RecordingComponentHandler handler;
+    HostRunLoop runLoop;
+
+private:
+    Steinberg::Vst::HostApplication controllerContext;
+    HostedComponent hosted;
+    Steinberg::IPtr<Steinberg::Vst::IEditController> controller;
+    Steinberg::FUnknownPtr<Steinberg::Vst::IConnectionPoint> componentConnection, controllerConnection;
+    Steinberg::IPtr<Steinberg::IPlugView> view;
+    Steinberg::ViewRect viewSize;
+    std::unique_ptr<HostWindow> hostWindow;
+};
