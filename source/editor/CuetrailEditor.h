@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -170,7 +171,15 @@ private:
     void drawPlayhead (juce::Graphics&) const;
     bool laneHoldsCurrentKind() const;
     void drawHint (juce::Graphics&) const;
+
+    /** A rectangle that holds the marker's box, found without measuring its
+        text: what lies outside it can be passed over before any measuring. */
+    juce::Rectangle<float> markerReach (const Note&) const;
+
+    struct FontWidths;
+    FontWidths& widthsInMeasuringFont() const;
     float shownTextWidth (const juce::String& shown) const;
+    float shownTextWidthBound (const juce::String& shown) const;
 
     //==============================================================================
     CuetrailProcessor& processorRef;
@@ -208,17 +217,25 @@ private:
 
     bool fileDropHovers = false;
 
-    /** Widths of marker texts in the measuring font of the current kind, kept
-        across paints: every paint asks markerBox about every marker of that
-        kind, and measuring a text costs far more than the rest of it. */
-    struct MeasuredWidths
+    /** Widths measured in one measuring font, kept across paints and presses:
+        measuring a text costs far more than all the rest that they do with a
+        marker. Texts are measured exactly for the boxes; single characters
+        are measured for a cheap bound on the width of any text made of them. */
+    struct FontWidths
     {
+        juce::Font font { juce::FontOptions() };
         float fontHeight = 0.0f;
         bool bold = false;
-        std::unordered_map<juce::String, float> widths;
+        std::unordered_map<juce::String, float> texts;
+        std::array<float, 128> asciiCharacters;
+        std::unordered_map<juce::juce_wchar, float> otherCharacters;
+        juce::uint64 lastUse = 0;
     };
 
-    mutable MeasuredWidths measuredWidths;
+    /** One entry for each of the few fonts used last, so that a switch of mode
+        or a resize and back finds its widths still there. */
+    mutable std::vector<FontWidths> measuredWidths;
+    mutable juce::uint64 measuringUses = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailEditor)
 };

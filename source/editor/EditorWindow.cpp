@@ -19,6 +19,15 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     setResizable (true, true);
     setResizeLimits (400, 100, 4000, 400);
 
+    // Keys belong to the lane. A button that kept the focus after its click,
+    // or that the framework handed it when an edit's text editor went away,
+    // would take the next Return as a click on itself; the editor takes the
+    // focus in both cases instead.
+    setWantsKeyboardFocus (true);
+
+    for (auto* button : { &chordsButton, &followButton, &addButton, &exportButton, &importButton })
+        button->setWantsKeyboardFocus (false);
+
     addAndMakeVisible (chordsButton);
     chordsButton.onClick = [this]
     { switchChordMode(); };

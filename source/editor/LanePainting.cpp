@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -40,6 +41,14 @@ constexpr float barNumberBoxWidth = 40.0f;
 // grid is left out instead. It also bounds every grid loop by the width.
 constexpr double minGridSpacingPixels = 1.0;
 
+// The bound on a text's width takes each of its characters measured alone,
+// twice over, plus a font height: shaping a text (kerning, joined forms,
+// ligatures) makes it wider or narrower than its characters alone, never by
+// that much.
+constexpr float characterWidthSlack = 2.0f;
+constexpr float notMeasured = -1.0f;
+constexpr size_t measuringFontsKept = 4;
+
 // Keeps a beat line from being added just before the next bar by rounding.
 constexpr double beatLineMargin = 0.001;
 
@@ -71,6 +80,16 @@ const juce::String& shownTextOf (const Note& note)
     return note.text.isEmpty() ? emptyMarkerText : note.text;
 }
 
+/** A marker's box at x for a text of the given width. It grows with the
+    width, so a bound on the width gives a box that holds the marker's. */
+juce::Rectangle<float> boxAt (float x, float textWidth, bool chordMode, int editorHeight)
+{
+    if (chordMode)
+        return { x, 32.0f, juce::jmax (textWidth + 12.0f + 16.0f, 40.0f), (float) (editorHeight - 64) };
+
+    return { x, 36.0f, juce::jlimit (40.0f, maxNoteChipWidth, textWidth + 12.0f), 20.0f };
+}
+
 /** Bars count from 1 at beat 0. The index is held inside the integer range,
     which only a position far beyond any song could leave. */
 juce::String barNumberText (double barIndex)
@@ -92,35 +111,84 @@ void drawLineAtColumn (juce::Graphics& g, float x, float top, float bottom, int 
 } // namespace
 
 //==============================================================================
-float CuetrailEditor::shownTextWidth (const juce::String& shown) const
+CuetrailEditor::FontWidths& CuetrailEditor::widthsInMeasuringFont() const
 {
     const auto fontHeight = chordMode ? chordFontHeightFor (getHeight()) : noteMeasureFontHeight;
+    ++measuringUses;
 
-    if (! juce::exactlyEqual (measuredWidths.fontHeight, fontHeight) || measuredWidths.bold != chordMode)
-        measuredWidths = { fontHeight, chordMode, {} };
+    for (auto& widths : measuredWidths)
+    {
+        if (juce::exactlyEqual (widths.fontHeight, fontHeight) && widths.bold == chordMode)
+        {
+            widths.lastUse = measuringUses;
+            return widths;
+        }
+    }
 
-    if (const auto known = measuredWidths.widths.find (shown); known != measuredWidths.widths.end())
+    // A live resize passes through a chord font for every height: keep the few used last.
+    if (measuredWidths.size() >= measuringFontsKept)
+        measuredWidths.erase (std::min_element (measuredWidths.begin(), measuredWidths.end(), [] (const FontWidths& a, const FontWidths& b)
+                                                { return a.lastUse < b.lastUse; }));
+
+    auto& widths = measuredWidths.emplace_back();
+    widths.font = chordMode ? chordFontFor (getHeight()) : plainFont (noteMeasureFontHeight);
+    widths.fontHeight = fontHeight;
+    widths.bold = chordMode;
+    widths.asciiCharacters.fill (notMeasured);
+    widths.lastUse = measuringUses;
+    return widths;
+}
+
+float CuetrailEditor::shownTextWidth (const juce::String& shown) const
+{
+    auto& widths = widthsInMeasuringFont();
+
+    if (const auto known = widths.texts.find (shown); known != widths.texts.end())
         return known->second;
 
     // Texts of markers that are gone would otherwise pile up for the window's lifetime.
-    if (measuredWidths.widths.size() > 2 * cachedNotes.size() + 64)
-        measuredWidths.widths.clear();
+    if (widths.texts.size() > 2 * cachedNotes.size() + 64)
+        widths.texts.clear();
 
-    const auto font = chordMode ? chordFontFor (getHeight()) : plainFont (noteMeasureFontHeight);
-    const auto width = juce::GlyphArrangement::getStringWidth (font, shown);
-    measuredWidths.widths.emplace (shown, width);
+    const auto width = juce::GlyphArrangement::getStringWidth (widths.font, shown);
+    widths.texts.emplace (shown, width);
     return width;
+}
+
+float CuetrailEditor::shownTextWidthBound (const juce::String& shown) const
+{
+    auto& widths = widthsInMeasuringFont();
+
+    const auto characterWidth = [&widths] (juce::juce_wchar character) -> float
+    {
+        auto& width = juce::isPositiveAndBelow (character, (juce::juce_wchar) widths.asciiCharacters.size())
+                          ? widths.asciiCharacters[(size_t) character]
+                          : widths.otherCharacters.try_emplace (character, notMeasured).first->second;
+
+        if (width < 0.0f)
+            width = juce::GlyphArrangement::getStringWidth (widths.font, juce::String::charToString (character));
+
+        return width;
+    };
+
+    auto sum = 0.0f;
+
+    for (auto character = shown.getCharPointer(); ! character.isEmpty();)
+        sum += characterWidth (character.getAndAdvance());
+
+    return characterWidthSlack * sum + widths.fontHeight;
 }
 
 juce::Rectangle<float> CuetrailEditor::markerBox (const Note& note) const
 {
-    const auto x = (float) beatToX (note.beat);
-    const auto textWidth = shownTextWidth (shownTextOf (note));
+    return boxAt ((float) beatToX (note.beat), shownTextWidth (shownTextOf (note)), chordMode, getHeight());
+}
 
-    if (chordMode)
-        return { x, 32.0f, juce::jmax (textWidth + 12.0f + 16.0f, 40.0f), (float) (getHeight() - 64) };
-
-    return { x, 36.0f, juce::jlimit (40.0f, maxNoteChipWidth, textWidth + 12.0f), 20.0f };
+juce::Rectangle<float> CuetrailEditor::markerReach (const Note& note) const
+{
+    // A note chip has a widest size; a chord box has none, so its text is bounded.
+    const auto textWidth = chordMode ? shownTextWidthBound (shownTextOf (note)) : maxNoteChipWidth;
+    return boxAt ((float) beatToX (note.beat), textWidth, chordMode, getHeight());
 }
 
 //==============================================================================
@@ -170,8 +238,18 @@ void CuetrailEditor::drawGrid (juce::Graphics& g) const
     // start; the count of bars that fit the width still ends the loop there.
     auto barsLeft = (int) (getWidth() / (barLength * pixelsPerBeat)) + 3;
 
-    for (auto bar = barLength * std::floor (viewStartBeat / barLength); bar < endBeat && barsLeft > 0; bar += barLength, --barsLeft)
+    for (auto bar = barLength * std::floor (viewStartBeat / barLength); bar < endBeat && barsLeft > 0; --barsLeft)
+    {
         drawBar (g, bar, barLength, beatUnit);
+
+        // Where the step vanishes, the next bar would be this one drawn again.
+        const auto nextBar = bar + barLength;
+
+        if (nextBar <= bar)
+            break;
+
+        bar = nextBar;
+    }
 }
 
 void CuetrailEditor::drawBar (juce::Graphics& g, double barStart, double barLength, double beatUnit) const
@@ -206,17 +284,24 @@ void CuetrailEditor::drawBeatLines (juce::Graphics& g, double barStart, double b
     const auto firstStep = (juce::int64) juce::jlimit (1.0, barLength / beatUnit, firstVisible - 1.0);
     const auto barEnd = barStart + barLength - beatLineMargin;
 
+    // From that step on, no more lines than fit the width. Far from the song
+    // start a beat can round to the one before it; the loop stops there rather
+    // than draw one column again for every step that the rounding swallows.
+    auto linesLeft = (juce::int64) (getWidth() / (beatUnit * pixelsPerBeat)) + 5;
+    auto previousBeat = -std::numeric_limits<double>::infinity();
+
     g.setColour (LaneColours::beatLine);
 
-    for (auto step = firstStep;; ++step)
+    for (auto step = firstStep; linesLeft > 0; ++step, --linesLeft)
     {
         const auto beat = barStart + (double) step * beatUnit;
         const auto x = (float) beatToX (beat);
 
-        if (beat >= barEnd || x >= (float) getWidth())
+        if (beat >= barEnd || x >= (float) getWidth() || beat <= previousBeat)
             break;
 
         drawLineAtColumn (g, x, 0.0f, laneBottom(), getWidth());
+        previousBeat = beat;
     }
 }
 
@@ -252,6 +337,10 @@ void CuetrailEditor::drawChordLabels (juce::Graphics& g) const
 
         // Right of the window needs no measuring; a chord box has no upper width.
         if ((float) beatToX (note.beat) > width)
+            continue;
+
+        // Nor does a chord left of it that could not reach it whatever its text.
+        if (markerReach (note).getRight() < 0.0f)
             continue;
 
         const auto box = markerBox (note);

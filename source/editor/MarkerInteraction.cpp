@@ -8,6 +8,17 @@ namespace
 constexpr float hitMargin = 2.0f;
 constexpr float clickTolerance = 4.0f;
 
+/** Whether the point lies on the box grown by the hit margin on every side. */
+bool hitAreaContains (juce::Rectangle<float> box, float x, float y)
+{
+    const auto left = box.getX() - hitMargin;
+    const auto top = box.getY() - hitMargin;
+    const auto right = left + juce::jmax (box.getWidth() + 2.0f * hitMargin, 0.0f);
+    const auto bottom = top + juce::jmax (box.getHeight() + 2.0f * hitMargin, 0.0f);
+
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
 enum MenuItem
 {
     editTextItem = 1,
@@ -30,13 +41,12 @@ int CuetrailEditor::markerAt (float x, float y) const
         if (note.chord != chordMode)
             continue;
 
-        const auto box = markerBox (note);
-        const auto left = box.getX() - hitMargin;
-        const auto top = box.getY() - hitMargin;
-        const auto right = left + juce::jmax (box.getWidth() + 2.0f * hitMargin, 0.0f);
-        const auto bottom = top + juce::jmax (box.getHeight() + 2.0f * hitMargin, 0.0f);
+        // Only a marker whose box could reach the point has its text measured:
+        // a point left of its box or outside its reach is not on it.
+        if (x < (float) beatToX (note.beat) - hitMargin || ! hitAreaContains (markerReach (note), x, y))
+            continue;
 
-        if (x >= left && x < right && y >= top && y < bottom)
+        if (hitAreaContains (markerBox (note), x, y))
             return i;
     }
 
@@ -114,6 +124,12 @@ void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
 
     if (dragIndex >= 0)
     {
+        // Anything that renews the copy while a drag goes on can leave the
+        // index past its end, where it names no marker: nothing to move, here
+        // or in the store.
+        if ((size_t) dragIndex >= cachedNotes.size())
+            return;
+
         // Measured from the press, so dragging back to it restores the start beat.
         const auto dragged = x - dragStartX;
         const auto beat = juce::jmax (dragStartBeat + (double) dragged / pixelsPerBeat, 0.0);
@@ -160,6 +176,11 @@ void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)
 
 void CuetrailEditor::addMarkerAt (double beat)
 {
+    // The add button passes on the host's position, which may be no number at
+    // all: then there is no playhead to add at, and such a beat is never stored.
+    if (! std::isfinite (beat))
+        return;
+
     const auto clamped = juce::jmax (beat, 0.0);
     revealBeat (clamped);
     newMarkerStart = processorRef.markerHistory.startAddition();

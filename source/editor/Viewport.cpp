@@ -1,5 +1,7 @@
 #include "editor/CuetrailEditor.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr double zoomStep = 1.15;
@@ -77,6 +79,11 @@ void CuetrailEditor::revealBeat (double beat)
 void CuetrailEditor::followTick()
 {
     if (! followPlayhead || ! cachedTransport.isPlaying || editIndex >= 0)
+        return;
+
+    // The host's position is passed on unchecked. One that is not a number
+    // would carry the view with it, and nothing brings a view back from there.
+    if (! std::isfinite (cachedTransport.ppqPosition))
         return;
 
     const auto fraction = chordMode ? chordModeFollowFraction : noteModeFollowFraction;

@@ -2,7 +2,10 @@
 
 #include <catch2/catch.hpp>
 
+#include <cmath>
+#include <limits>
 #include <set>
+#include <stdexcept>
 
 namespace
 {
@@ -176,6 +179,31 @@ std::string firstDifference (const juce::Image& image, const juce::Image& refere
 
     return {};
 }
+
+/** A renderer that counts the rectangles filled on it, which is how every
+    grid line, stem and playhead line is drawn, and gives up past a limit, so
+    that a loop that no longer ends fails at once instead of hanging. */
+struct CountingRenderer final : public juce::LowLevelGraphicsSoftwareRenderer
+{
+    CountingRenderer (const juce::Image& image, int limitToUse)
+        : LowLevelGraphicsSoftwareRenderer (image)
+        , limit (limitToUse)
+    {
+    }
+
+    using LowLevelGraphicsSoftwareRenderer::fillRect;
+
+    void fillRect (const juce::Rectangle<float>& area) override
+    {
+        if (++filled > limit)
+            throw std::runtime_error ("the paint filled more than " + std::to_string (limit) + " rectangles");
+
+        LowLevelGraphicsSoftwareRenderer::fillRect (area);
+    }
+
+    const int limit;
+    int filled = 0;
+};
 
 bool anyReddishPixel (const juce::Image& image)
 {
@@ -354,6 +382,45 @@ TEST_CASE ("Extreme bars and positions keep the grid loops short", "[lane]")
         const auto row = gridRow (f.render());
         CHECK (columnsOf (row, Column::bar).size() <= 1);
     }
+}
+
+TEST_CASE ("A grid so far out that its steps vanish in the rounding draws each column once", "[lane]")
+{
+    struct Case
+    {
+        int numerator, denominator;
+        double viewStart, pixelsPerBeat;
+    };
+
+    const auto c = GENERATE (values<Case> ({
+        // One step above 2.5e25: the bar there starts a rounding step left of the view.
+        { std::numeric_limits<int>::max(), 1, std::nextafter (2.5e25, 3.0e25), 40.0 },
+        { std::numeric_limits<int>::max(), 1, std::nextafter (2.5e25, 3.0e25), 400.0 },
+        { std::numeric_limits<int>::max(), 4, 1.0e22, 6.0 },
+        { 3, 4, 1.0e17, 40.0 },
+        { 4, 4, 2.0e17, 400.0 },
+    }));
+
+    CAPTURE (c.numerator, c.denominator, c.viewStart, c.pixelsPerBeat);
+
+    LaneFixture f;
+    f.signature (c.numerator, c.denominator);
+    f.access.viewStartBeat() = c.viewStart;
+    f.access.pixelsPerBeat() = c.pixelsPerBeat;
+
+    auto image = blankImage (900, 140);
+    CountingRenderer renderer (image, 10 * 900);
+    {
+        juce::Graphics g (renderer);
+        CHECK_NOTHROW (f.editor.paint (g));
+    }
+
+    // The ruler band and no more lines than the window has columns.
+    CHECK (renderer.filled <= 1 + 900);
+
+    // Every line drawn once: a column drawn twice would be brighter than a line.
+    const auto row = gridRow (image);
+    CHECK (columnsOf (row, Column::bar).size() + columnsOf (row, Column::beat).size() <= 900);
 }
 
 //==============================================================================
@@ -586,6 +653,113 @@ TEST_CASE ("Measured widths follow text, height and mode changes", "[lane]")
 
     f.access.chordMode() = false;
     CHECK (juce::exactlyEqual (width (longNote), juce::GlyphArrangement::getStringWidth (noteFont, longNote) + 12.0f));
+}
+
+TEST_CASE ("A marker's reach holds its box, whatever the text and the font", "[lane]")
+{
+    LaneFixture f;
+    f.access.viewStartBeat() = 40.0;
+
+    const auto chordMode = GENERATE (false, true);
+    const auto height = GENERATE (100, 140, 400);
+    f.access.chordMode() = chordMode;
+    f.editor.setSize (900, height);
+
+    // Texts that shaping treats unlike their characters one by one: kerning,
+    // ligatures, stacked marks, a joined script, tabs and a line break. (Only
+    // characters that the test machine's fonts hold: the framework asserts on
+    // a missing glyph.)
+    const auto text = GENERATE (as<juce::String> {},
+                                "",
+                                "Am",
+                                "AVAVAV To Ty Wa",
+                                "ffi fl ffl",
+                                "Bbm7b5/Ab",
+                                juce::String::repeatedString ("wide ", 200),
+                                juce::CharPointer_UTF8 (u8"C\u266f\u00b0 D\u266d\u00f8 E\u25b3"),
+                                juce::CharPointer_UTF8 (u8"e\u0301e\u0301e\u0301\u0308\u0323"),
+                                juce::CharPointer_UTF8 (u8"\u0628\u0633\u0645 \u0627\u0644\u0644\u0647"),
+                                "a\tb\t\tc",
+                                "line\nbreak");
+
+    for (const auto beat : { 2.0, 41.0, 1.0e6 })
+    {
+        const Note marker { beat, text, chordMode };
+        const auto box = f.editor.markerBox (marker);
+        const auto reach = f.access.markerReach (marker);
+
+        CAPTURE (chordMode, height, text, beat);
+        CHECK (reach.getX() == box.getX());
+        CHECK (reach.getY() == box.getY());
+        CHECK (reach.getBottom() == box.getBottom());
+        CHECK (reach.getRight() >= box.getRight());
+    }
+}
+
+TEST_CASE ("Measured widths stay right across switches of mode and height and back", "[lane]")
+{
+    LaneFixture f;
+
+    const auto noteFont = juce::Font (juce::FontOptions ("", 13.0f, juce::Font::plain));
+    const auto chordFont = [] (float height)
+    { return juce::Font (juce::FontOptions ("", height, juce::Font::plain).withStyle ("Bold")); };
+    const auto width = [&] (const juce::String& text)
+    { return f.editor.markerBox ({ 0.0, text, false }).getWidth(); };
+    const auto chordWidth = [&] (const juce::String& text, int height)
+    { return juce::GlyphArrangement::getStringWidth (chordFont ((float) (height - 52) * 0.55f), text) + 28.0f; };
+
+    const juce::String text ("a somewhat longer note");
+
+    // More heights than the fonts kept, then back to the first ones.
+    for (const auto height : { 140, 100, 141, 142, 143, 144, 100, 140 })
+    {
+        CAPTURE (height);
+        f.editor.setSize (900, height);
+
+        f.access.chordMode() = true;
+        CHECK (juce::exactlyEqual (width (text), chordWidth (text, height)));
+
+        f.access.chordMode() = false;
+        CHECK (juce::exactlyEqual (width (text), juce::GlyphArrangement::getStringWidth (noteFont, text) + 12.0f));
+    }
+}
+
+TEST_CASE ("A chord that starts far left of the window and reaches into it is drawn", "[lane]")
+{
+    LaneFixture f;
+    f.signature (0, 4);
+    f.access.chordMode() = true;
+    f.access.viewStartBeat() = 400.0;
+
+    // 15,000 pixels left of the window; its text runs on past the right edge.
+    f.add (25.0, juce::String::repeatedString ("wide ", 250).trim(), true);
+    REQUIRE (f.editor.markerBox (f.access.cachedNotes()[0]).getRight() > 900.0f);
+
+    const auto image = f.render();
+    CHECK (anyPixelDiffers (image, { 0, 32, 900, 76 }, background));
+}
+
+TEST_CASE ("A chord at the window's right edge shows what of its bar lies inside", "[lane]")
+{
+    LaneFixture f;
+    f.signature (0, 4);
+    f.access.chordMode() = true;
+
+    SECTION ("at x 898: two columns")
+    {
+        f.add (22.45, "G7", true);
+        const auto image = f.render();
+
+        CHECK (sameColour (image.getPixelAt (898, 60), otherChordBar));
+        CHECK (sameColour (image.getPixelAt (899, 60), otherChordBar));
+        CHECK (sameColour (image.getPixelAt (897, 60), background));
+    }
+
+    SECTION ("at x 900: nothing")
+    {
+        f.add (22.5, "G7", true);
+        CHECK_FALSE (anyPixelDiffers (f.render(), { 0, 26, 900, 88 }, background));
+    }
 }
 
 TEST_CASE ("The current chord is the latest to start by the position, the last of equals", "[lane]")

@@ -1,4 +1,8 @@
 #include "support/EditorFixture.h"
+#include "support/FakePlayHead.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -6,6 +10,46 @@ namespace
 // marker band runs from y 26 to 114, a note chip from y 36 to 56.
 constexpr float chipY = 46.0f;
 constexpr float laneY = 70.0f;
+
+/** Lets the audio thread record the host's transport, as a block does. */
+void processBlockAt (CuetrailProcessor& processor, const FakePlayHead& playHead)
+{
+    processor.setPlayHead (const_cast<FakePlayHead*> (&playHead));
+    juce::AudioBuffer<float> audio (2, 64);
+    audio.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (audio, midi);
+    processor.setPlayHead (nullptr);
+}
+
+bool drawsPlayhead (CuetrailEditor& editor)
+{
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+
+    // The triangle's tip row, which nothing else paints red.
+    for (auto x = 0; x < image.getWidth(); ++x)
+        if (const auto p = image.getPixelAt (x, 2); p.getRed() > p.getGreen() + 40)
+            return true;
+
+    return false;
+}
+
+void typeAndReturn (EditorFixture& fixture, const juce::String& text)
+{
+    fixture.type (text);
+    fixture.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+}
+
+void wheelOn (CuetrailEditor& editor, float deltaY, juce::ModifierKeys mods)
+{
+    juce::MouseWheelDetails details {};
+    details.deltaY = deltaY;
+    editor.mouseWheelMove (mouseEventOn (editor, { 200.0f, laneY }, mods), details);
+}
 } // namespace
 
 TEST_CASE ("A click on empty lane adds a marker of the current kind and opens its text", "[editor][focus][interaction]")
@@ -186,6 +230,124 @@ TEST_CASE ("In chord mode a note's place is empty lane", "[editor][focus][intera
     CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 2.5, "A", false }, { 2.75, {}, true } });
 }
 
+TEST_CASE ("In chord mode a press anywhere in a chord's tall box picks it up", "[editor][focus][interaction]")
+{
+    struct Case
+    {
+        const char* where;
+        float x;
+        float y;
+        bool picks;
+    };
+
+    // At height 140 the box of "Am" at beat 2.5 spans y 32 to 108, from x 100
+    // to the right end of its text; the hit area is 2 pixels larger all round.
+    const auto c = GENERATE (values<Case> ({
+        { "on the bar", 101.0f, 70.0f, true },
+        { "low in the box, below any note chip", 110.0f, 100.0f, true },
+        { "1.5 px below the box", 110.0f, 109.5f, true },
+        { "2 px below the box", 110.0f, 110.0f, false },
+        { "2 px above the box", 110.0f, 30.0f, true },
+        { "on the text's right end", -1.0f, 70.0f, true },
+        { "2 px right of the box", -2.0f, 70.0f, false },
+    }));
+
+    CAPTURE (c.where);
+
+    EditorFixture fixture { { 2.5, "Am", true }, { 2.5, "A note", false } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    const auto box = fixture.editor->markerBox (view.cachedNotes()[0]);
+    REQUIRE (box.getY() == 32.0f);
+    REQUIRE (box.getBottom() == 108.0f);
+
+    // Negative x: that many pixels left of the box's right edge, or right of it.
+    const auto x = c.x >= 0.0f ? c.x : c.x == -1.0f ? box.getRight() - 1.0f
+                                                    : box.getRight() + 2.0f;
+    fixture.press (x, c.y);
+
+    CHECK (view.dragIndex() == (c.picks ? 0 : -1));
+    CHECK (view.lanePressed() == ! c.picks);
+}
+
+TEST_CASE ("Dragging a chord moves it with the pointer and leaves the notes alone", "[editor][focus][interaction]")
+{
+    EditorFixture fixture { { 2.5, "Am", true }, { 2.5, "A note", false } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    fixture.press (110.0f, 100.0f);
+    REQUIRE (view.dragIndex() == 0);
+
+    fixture.dragTo (150.0f, 100.0f);
+    fixture.dragTo (190.0f, 40.0f);
+    CHECK (view.cachedNotes()[0].beat == 4.5);
+
+    fixture.release (190.0f, 40.0f);
+    CHECK (view.dragIndex() == -1);
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 4.5, "Am", true }, { 2.5, "A note", false } });
+}
+
+TEST_CASE ("A double-click on a chord opens its text over the chord's box", "[editor][focus][interaction]")
+{
+    EditorFixture fixture { { 2.5, "A note", false }, { 2.5, "Am", true } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    fixture.doubleClick (110.0f, 100.0f);
+
+    REQUIRE (view.textEditor() != nullptr);
+    CHECK (view.textEditor()->getText() == "Am");
+    CHECK (view.editIndex() == 1);
+    CHECK_FALSE (view.editIsNew());
+    CHECK (view.textEditor()->getBounds().withWidth (0) == juce::Rectangle<int> (100, 32, 0, 76));
+    CHECK (fixture.processor.copyNotes().size() == 2);
+}
+
+TEST_CASE ("A chord at the window's right edge is hit within its margin", "[editor][focus][interaction]")
+{
+    // x 898 leaves two columns of its bar in the window; x 900 leaves nothing
+    // in it, yet the margin reaches 2 pixels into the window.
+    const auto [beat, pressX, picks] = GENERATE (table<double, float, bool> ({
+        { 22.45, 899.0f, true },
+        { 22.45, 897.0f, true },
+        { 22.5, 899.0f, true },
+        { 22.5, 897.5f, false },
+        { 22.6, 899.5f, false },
+    }));
+
+    CAPTURE (beat, pressX);
+
+    EditorFixture fixture { { beat, "G7", true } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+
+    fixture.press (pressX, laneY);
+
+    CHECK (view.dragIndex() == (picks ? 0 : -1));
+}
+
+TEST_CASE ("A chord from far left of the window whose text reaches into it is hit there", "[editor][focus][interaction]")
+{
+    // Starting 15,000 pixels left of the window, its text runs on past the right edge.
+    const auto longText = juce::String::repeatedString ("wide ", 250).trim();
+    EditorFixture fixture { { 25.0, longText, true }, { 405.0, "Dm", true } };
+    auto view = fixture.view();
+    fixture.clickButton (view.chordsButton());
+    view.viewStartBeat() = 400.0;
+
+    REQUIRE (fixture.editor->markerBox (view.cachedNotes()[0]).getRight() > 900.0f);
+
+    fixture.press (100.0f, laneY);
+    CHECK (view.dragIndex() == 0);
+    fixture.release (100.0f, laneY);
+
+    // The chord at beat 405 lies over it from x 200 on.
+    fixture.press (300.0f, laneY);
+    CHECK (view.dragIndex() == 1);
+}
+
 TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[editor][focus][interaction]")
 {
     struct Case
@@ -223,6 +385,26 @@ TEST_CASE ("Dragging a marker moves it with the pointer, clamped at beat 0", "[e
         CHECK (view.followPlayhead());
         CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 7.0, "Other", false }, { c.beatAfter, "A", false } });
     }
+}
+
+TEST_CASE ("A drag whose marker has left the editor's copy moves nothing", "[editor][focus][interaction]")
+{
+    EditorFixture fixture { { 7.0, "Other", false }, { 2.5, "A", false } };
+    auto view = fixture.view();
+
+    fixture.press (110.0f, chipY);
+    REQUIRE (view.dragIndex() == 1);
+
+    // The copy is renewed during the drag and no longer holds the marker.
+    const auto shrunk = GENERATE (0, 1);
+    view.cachedNotes().resize ((size_t) shrunk);
+
+    fixture.dragTo (190.0f, chipY);
+    fixture.release (190.0f, chipY);
+
+    CHECK (view.cachedNotes().size() == (size_t) shrunk);
+    CHECK (fixture.processor.copyNotes() == std::vector<Note> { { 7.0, "Other", false }, { 2.5, "A", false } });
+    CHECK (view.dragIndex() == -1);
 }
 
 TEST_CASE ("A double-click on a marker opens its text", "[editor][focus][interaction]")
@@ -368,4 +550,74 @@ TEST_CASE ("The add button adds at the playhead and brings it into view", "[edit
     CHECK (view.editIndex() == 0);
     CHECK (view.editIsNew());
     CHECK (view.textEditor() != nullptr);
+}
+
+TEST_CASE ("A position or tempo that is not a number moves no view and stores no such beat", "[editor][focus][interaction]")
+{
+    struct Case
+    {
+        const char* name;
+        double position;
+        double bpm;
+    };
+
+    const auto c = GENERATE (values<Case> ({
+        { "position NaN", std::numeric_limits<double>::quiet_NaN(), 120.0 },
+        { "position infinite", std::numeric_limits<double>::infinity(), 120.0 },
+        { "position minus infinity", -std::numeric_limits<double>::infinity(), 120.0 },
+        { "tempo NaN", 16.0, std::numeric_limits<double>::quiet_NaN() },
+        { "tempo infinite", 16.0, std::numeric_limits<double>::infinity() },
+        { "tempo 0", 16.0, 0.0 },
+        { "tempo negative", 16.0, -120.0 },
+    }));
+
+    SECTION (c.name)
+    {
+        EditorFixture fixture;
+        auto view = fixture.view();
+        view.viewStartBeat() = 10.0;
+
+        // Playing and followed: the tick places the view from the position.
+        FakePlayHead playHead;
+        playHead.moveTo (c.position, c.bpm, 4, 4, true);
+        processBlockAt (fixture.processor, playHead);
+        view.tick();
+
+        const auto positionIsFinite = std::isfinite (c.position);
+        CHECK (view.viewStartBeat() == (positionIsFinite ? 16.0 - 22.5 * 0.3 : 10.0));
+        CHECK (drawsPlayhead (*fixture.editor) == positionIsFinite);
+
+        wheelOn (*fixture.editor, 1.0f, juce::ModifierKeys::ctrlModifier);
+        wheelOn (*fixture.editor, -1.0f, {});
+        view.tick();
+        CHECK (std::isfinite (view.viewStartBeat()));
+        CHECK (std::isfinite (view.pixelsPerBeat()));
+
+        // The add button has no playhead to add at when the position is not a number.
+        fixture.clickButton (view.addButton());
+        CHECK (fixture.processor.copyNotes().size() == (positionIsFinite ? 1u : 0u));
+
+        if (view.textEditor() != nullptr)
+            typeAndReturn (fixture, "A");
+
+        fixture.click (100.0f, chipY);
+        typeAndReturn (fixture, "B");
+
+        // B's chip starts at x 100: drag it two beats on while the view follows.
+        view.followButton().setToggleState (true, juce::sendNotification);
+        fixture.press (105.0f, chipY);
+        REQUIRE (view.dragIndex() >= 0);
+        processBlockAt (fixture.processor, playHead);
+        view.tick();
+        fixture.dragTo (105.0f + 2.0f * (float) view.pixelsPerBeat(), chipY);
+        fixture.release (105.0f + 2.0f * (float) view.pixelsPerBeat(), chipY);
+
+        const auto notes = fixture.processor.copyNotes();
+        REQUIRE (notes.size() == (positionIsFinite ? 2u : 1u));
+
+        for (const auto& note : notes)
+            CHECK (std::isfinite (note.beat));
+
+        CHECK (std::isfinite (view.viewStartBeat()));
+    }
 }

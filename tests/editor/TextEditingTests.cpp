@@ -162,6 +162,22 @@ TEST_CASE ("The text editor covers the marker's box, at least 160 pixels wide", 
     CHECK (view.textEditor()->getBounds() == c.placedAfterResize);
 }
 
+TEST_CASE ("The text editor types chords in font height 28 and notes in 12.5", "[editor][focus][edit]")
+{
+    const auto [chordMode, fontHeight] = GENERATE (table<bool, float> ({ { false, 12.5f }, { true, 28.0f } }));
+
+    EditorFixture fixture { { intro.beat, intro.text, chordMode } };
+    auto view = fixture.view();
+
+    if (chordMode)
+        fixture.clickButton (view.chordsButton());
+
+    fixture.doubleClick (210.0f, chipY);
+    REQUIRE (view.textEditor() != nullptr);
+    CHECK (view.textEditor()->getFont().getHeight() == fontHeight);
+    CHECK_FALSE (view.textEditor()->getFont().isBold());
+}
+
 TEST_CASE ("The text editor opens focused with its whole text selected", "[editor][focus][edit]")
 {
     EditorFixture fixture { intro };
@@ -308,4 +324,47 @@ TEST_CASE ("Closing the window during an edit keeps what the store already has",
         CHECK (edited->text == c.storedText);
         CHECK (fixture.processor.copyNotes().size() == (c.isNew ? 2u : 1u));
     }
+}
+
+TEST_CASE ("After an edit the keys go to the editor: Return again leaves the mode alone", "[editor][focus][edit]")
+{
+    const auto isNew = GENERATE (true, false);
+    CAPTURE (isNew);
+
+    EditorFixture fixture { intro };
+    auto view = fixture.view();
+
+    openEdit (fixture, isNew);
+    fixture.type ("Verse");
+    fixture.pressKeyOnWindow (juce::KeyPress (juce::KeyPress::returnKey));
+    REQUIRE (view.textEditor() == nullptr);
+
+    CHECK (juce::Component::getCurrentlyFocusedComponent() == fixture.editor.get());
+
+    // A second press, then a held key's repeats.
+    for (auto press = 2; press <= 4; ++press)
+    {
+        INFO ("Return pressed " << press << " times");
+        fixture.pressKeyOnWindow (juce::KeyPress (juce::KeyPress::returnKey));
+        CHECK_FALSE (view.chordMode());
+        CHECK (view.chordsButton().getButtonText() == "Chords");
+        CHECK (view.textEditor() == nullptr);
+    }
+
+    CHECK (markerAtBeat (view.cachedNotes(), isNew ? 2.5 : intro.beat)->text == "Verse");
+}
+
+TEST_CASE ("A click on a toolbar button leaves the keyboard focus with the editor", "[editor][focus]")
+{
+    EditorFixture fixture;
+    auto view = fixture.view();
+
+    fixture.clickWithMouse (view.followButton());
+    REQUIRE_FALSE (view.followPlayhead());
+
+    CHECK (juce::Component::getCurrentlyFocusedComponent() == fixture.editor.get());
+
+    fixture.pressKeyOnWindow (juce::KeyPress (juce::KeyPress::returnKey));
+    CHECK_FALSE (view.followPlayhead());
+    CHECK_FALSE (view.followButton().getToggleState());
 }

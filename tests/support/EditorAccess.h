@@ -42,6 +42,7 @@ struct EditorAccess
     void revealBeat (double beat) { editor.revealBeat (beat); }
     void followTick() { editor.followTick(); }
     int findCurrentChord() const { return editor.findCurrentChord(); }
+    juce::Rectangle<float> markerReach (const Note& note) const { return editor.markerReach (note); }
 
     void exportChosenFile (const juce::File& f) { editor.exportChosenFile (f); }
     void importChosenFile (const juce::File& f) { editor.importChosenFile (f); }

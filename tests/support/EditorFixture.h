@@ -143,6 +143,34 @@ public:
         runMessageLoop();
     }
 
+    /** Hands a key to the window as the platform does while the host's window
+        has the focus: the peer offers it to whichever component holds the
+        keyboard focus, then to that component's parents until one uses it. */
+    void pressKeyOnWindow (const juce::KeyPress& key)
+    {
+        auto* peer = editor->getPeer();
+        REQUIRE (peer != nullptr);
+        peer->handleKeyPress (key);
+        runMessageLoop();
+    }
+
+    /** A left click on the button with the real mouse, through the window's
+        peer, so that the framework moves the keyboard focus as it does for a
+        user's click. */
+    void clickWithMouse (juce::Button& button)
+    {
+        auto* peer = editor->getPeer();
+        REQUIRE (peer != nullptr);
+
+        const auto centre = editor->getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat();
+        const auto now = juce::Time::currentTimeMillis();
+        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+
+        peer->handleMouseEvent (mouse, centre, juce::ModifierKeys (left), juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
+        peer->handleMouseEvent (mouse, centre, {}, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now + 1);
+        runMessageLoop();
+    }
+
     /** Sets the host's playhead and lets a refresh tick copy it. */
     void setPlayhead (double ppqPosition)
     {

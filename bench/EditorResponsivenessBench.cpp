@@ -1,0 +1,284 @@
+// Every message-thread operation of the editor, one at a time, on a lane of
+// 10,000 or 100,000 markers of each kind, against the budget of one frame at
+// 60 Hz (16 ms). Each figure is the operation itself and the paint of the
+// whole window that shows its result, timed on an editor that has just been
+// opened, so that it starts without any measured text. Run under a display
+// (xvfb-run) like the tests.
+
+#include "support/EditorAccess.h"
+#include "support/MouseEvents.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace
+{
+constexpr double notePlace = 0.25; // notes sit a quarter beat into every beat,
+constexpr double chordPlace = 0.5; // chords half a beat in
+constexpr float chipY = 46.0f;
+constexpr float laneY = 70.0f;
+constexpr int iterationsPerRun = 10;
+
+/** One note and one chord on every beat of the song, each with a text of its
+    own, so that no two markers share a measured width. */
+std::unique_ptr<CuetrailProcessor> makeSong (int markersOfEachKind)
+{
+    const juce::StringArray roots { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
+    const juce::StringArray qualities { "", "m", "7", "m7", "maj7", "dim", "sus4", "m7b5" };
+
+    auto processor = std::make_unique<CuetrailProcessor>();
+
+    for (int beat = 0; beat < markersOfEachKind; ++beat)
+    {
+        processor->addNote (beat + notePlace, "Cue " + juce::String (beat), false);
+        processor->addNote (beat + chordPlace, roots[beat % roots.size()] + qualities[(beat / roots.size()) % qualities.size()] + "/" + juce::String (beat), true);
+    }
+
+    return processor;
+}
+
+std::map<int, std::unique_ptr<CuetrailProcessor>> songs;
+
+CuetrailProcessor& songWith (int markersOfEachKind)
+{
+    auto& song = songs[markersOfEachKind];
+
+    if (song == nullptr)
+        song = makeSong (markersOfEachKind);
+
+    return *song;
+}
+
+/** A window just opened on the song, its first tick done: the view in the
+    middle of the song with the playhead in it, stopped unless asked. */
+struct OpenedEditor
+{
+    OpenedEditor (CuetrailProcessor& song, int markersOfEachKind, bool playing)
+        : processor (song)
+    {
+        const auto middle = (double) (markersOfEachKind / 2);
+
+        {
+            const juce::ScopedLock lock (processor.transportLock);
+            processor.transport = { middle + 6.0, 120.0, 4, 4, playing };
+        }
+
+        access.followPlayhead() = playing;
+        access.viewStartBeat() = middle;
+        access.tick();
+    }
+
+    void paint()
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+    }
+
+    juce::MouseEvent eventAt (float x, float y, int clicks = 1)
+    {
+        const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+        return mouseEventOn (editor, { x, y }, leftButton, { { x, y }, juce::Time::getCurrentTime(), clicks }, false);
+    }
+
+    void wheel (float deltaY, juce::ModifierKeys mods)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        editor.mouseWheelMove (mouseEventOn (editor, { 450.0f, laneY }, mods), details);
+    }
+
+    CuetrailProcessor& processor;
+    CuetrailEditor editor { processor };
+    EditorAccess access { editor };
+    juce::Image image { juce::Image::ARGB, 900, 400, true, juce::SoftwareImageType() };
+};
+
+using Step = std::function<void (OpenedEditor&)>;
+
+/** Times `operation` and the paint after it on a newly opened editor, after
+    `prepare` has brought that editor into the state the operation starts from. */
+void timeOperation (benchmark::State& state, bool playing, const Step& prepare, const Step& operation)
+{
+    const auto markersOfEachKind = (int) state.range (0);
+    auto& song = songWith (markersOfEachKind);
+
+    for (auto _ : state)
+    {
+        OpenedEditor opened (song, markersOfEachKind, playing);
+        prepare (opened);
+
+        const auto start = std::chrono::steady_clock::now();
+        operation (opened);
+        opened.paint();
+        const auto end = std::chrono::steady_clock::now();
+
+        state.SetIterationTime (std::chrono::duration<double> (end - start).count());
+        benchmark::DoNotOptimize (opened.image.getPixelAt (450, 60));
+    }
+}
+
+void nothing (OpenedEditor&) {}
+
+void paintOnce (OpenedEditor& opened)
+{
+    opened.paint();
+}
+
+Step inMode (bool chords, Step then = nothing)
+{
+    return [chords, then] (OpenedEditor& opened)
+    {
+        opened.access.chordMode() = chords;
+        then (opened);
+    };
+}
+
+/** A point on the marker of the current kind ten beats into the view. */
+juce::Point<float> onMarker (OpenedEditor& opened)
+{
+    const auto chords = opened.access.chordMode();
+    const auto beat = opened.access.viewStartBeat() + 10.0 + (chords ? chordPlace : notePlace);
+    return { (float) opened.editor.beatToX (beat) + 5.0f, chords ? laneY : chipY };
+}
+
+void pressOnMarker (OpenedEditor& opened)
+{
+    const auto point = onMarker (opened);
+    opened.editor.mouseDown (opened.eventAt (point.x, point.y));
+}
+
+void doubleClickOnMarker (OpenedEditor& opened)
+{
+    const auto point = onMarker (opened);
+    auto& editor = opened.editor;
+
+    editor.mouseDown (opened.eventAt (point.x, point.y));
+    editor.mouseUp (opened.eventAt (point.x, point.y));
+    editor.mouseDown (opened.eventAt (point.x, point.y, 2));
+    editor.mouseUp (opened.eventAt (point.x, point.y, 2));
+    editor.mouseDoubleClick (opened.eventAt (point.x, point.y, 2));
+}
+
+void dragByOneBeat (OpenedEditor& opened)
+{
+    const auto point = onMarker (opened);
+    opened.editor.mouseDrag (opened.eventAt (point.x + 40.0f, point.y));
+}
+
+//==============================================================================
+void Tick (benchmark::State& state)
+{
+    timeOperation (state, true, nothing, [] (OpenedEditor& opened)
+                   { opened.access.tick(); });
+}
+
+void Paint (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, inMode (chords), nothing);
+}
+
+void Press (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, inMode (chords), pressOnMarker);
+}
+
+void PressEmptyLane (benchmark::State& state)
+{
+    // Below the note chips: every note is looked at and none is hit. (Chord
+    // boxes fill the band's height, and here they overlap along the lane.)
+    timeOperation (state, false, nothing, [] (OpenedEditor& opened)
+                   { opened.editor.mouseDown (opened.eventAt (450.0f, laneY)); });
+}
+
+void DoubleClick (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, inMode (chords), doubleClickOnMarker);
+}
+
+void WheelZoomOut (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, inMode (chords), [] (OpenedEditor& opened)
+                   { opened.wheel (-1.0f, juce::ModifierKeys::ctrlModifier); });
+}
+
+void WheelPan (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, inMode (chords), [] (OpenedEditor& opened)
+                   { opened.wheel (-1.0f, {}); });
+}
+
+void DragEvent (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, inMode (chords, pressOnMarker), dragByOneBeat);
+}
+
+void SwitchToChords (benchmark::State& state)
+{
+    timeOperation (state, false, paintOnce, [] (OpenedEditor& opened)
+                   { opened.access.chordsButton().onClick(); });
+}
+
+void ResizeChords (benchmark::State& state)
+{
+    // One step of a live resize: every height has a chord font of its own.
+    timeOperation (state, false, inMode (true, paintOnce), [] (OpenedEditor& opened)
+                   { opened.editor.setSize (900, 141); });
+}
+
+void registerFigure (const std::string& name, const std::function<void (benchmark::State&)>& figure)
+{
+    benchmark::RegisterBenchmark (name.c_str(), [figure] (benchmark::State& state)
+                                  { figure (state); })
+        ->Arg (10000)
+        ->Arg (100000)
+        ->Iterations (iterationsPerRun)
+        ->UseManualTime()
+        ->Unit (benchmark::kMillisecond);
+}
+
+void registerFigures()
+{
+    registerFigure ("EditorTick", Tick);
+    registerFigure ("EditorSwitchToChords", SwitchToChords);
+    registerFigure ("EditorResizeChords", ResizeChords);
+    registerFigure ("EditorPressEmptyLaneNotes", PressEmptyLane);
+
+    for (const auto chords : { false, true })
+    {
+        const std::string mode = chords ? "Chords" : "Notes";
+        const auto inThisMode = [chords] (void (*figure) (benchmark::State&, bool))
+        {
+            return [figure, chords] (benchmark::State& state)
+            { figure (state, chords); };
+        };
+
+        registerFigure ("EditorPaint" + mode, inThisMode (Paint));
+        registerFigure ("EditorPress" + mode, inThisMode (Press));
+        registerFigure ("EditorDoubleClick" + mode, inThisMode (DoubleClick));
+        registerFigure ("EditorWheelZoomOut" + mode, inThisMode (WheelZoomOut));
+        registerFigure ("EditorWheelPan" + mode, inThisMode (WheelPan));
+        registerFigure ("EditorDragEvent" + mode, inThisMode (DragEvent));
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    registerFigures();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    songs.clear();
+    return 0;
+}
