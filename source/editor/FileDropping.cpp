@@ -32,13 +32,16 @@ void CuetrailEditor::fileDragExit (const juce::StringArray&)
     showFileDropHover (false);
 }
 
+// Each file goes the import dialog's way, which lets no exception out into
+// the framework's drop handling: a file that runs out of memory keeps what
+// it had added, and the files after it are still imported.
 void CuetrailEditor::filesDropped (const juce::StringArray& files, int, int)
 {
     showFileDropHover (false);
 
     for (const auto& path : files)
         if (isImportable (path))
-            importNotesFromFile (juce::File (path));
+            importChosenFile (juce::File (path));
 }
 
 void CuetrailEditor::showFileDropHover (bool hovering)

@@ -49,16 +49,27 @@ void CuetrailEditor::MidiDragHandle::mouseDown (const juce::MouseEvent&)
 
 // The drag is the system's once the pointer leaves the window: a DAW's track
 // or the desktop lies outside it. One press hands the file over once.
+//
+// The framework calls this from the host's event handling, where an
+// exception would end the host: an export that runs out of memory hands
+// nothing over.
 void CuetrailEditor::MidiDragHandle::mouseDrag (const juce::MouseEvent& e)
 {
     if (draggedOut || editor.getLocalBounds().contains (e.getEventRelativeTo (&editor).getPosition()))
         return;
 
     draggedOut = true;
-    const auto file = writeDragFile();
 
-    if (file.existsAsFile())
-        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+    try
+    {
+        const auto file = writeDragFile();
+
+        if (file.existsAsFile())
+            juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 juce::File CuetrailEditor::MidiDragHandle::writeDragFile()

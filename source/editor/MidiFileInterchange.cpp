@@ -1,5 +1,6 @@
 #include "editor/CuetrailEditor.h"
 #include "interchange/FileReplacing.h"
+#include "interchange/ImportFileReading.h"
 #include "interchange/MidiFileFormat.h"
 
 namespace
@@ -26,9 +27,7 @@ bool CuetrailEditor::importIfMidiFile (const juce::File& file)
     if (! hasMidiFileHeader (file))
         return false;
 
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-
+    const auto data = readImportFile (file);
     const auto markers = readMidiFile (data.getData(), data.getSize(), cachedTransport.bpm);
     const auto importStart = processorRef.markerHistory.startAddition();
 

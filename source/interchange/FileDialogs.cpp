@@ -55,14 +55,34 @@ void CuetrailEditor::startImportDialog()
 
 // A cancelled dialog gives the empty file. The chosen file is used as it
 // comes: no extension is added and nothing about it is checked first.
+//
+// The framework calls these from its dialog, where an exception would end
+// the host. Running out of memory ends the export or the import there, and
+// the import keeps what it had added.
 void CuetrailEditor::exportChosenFile (const juce::File& chosen)
 {
-    if (chosen != juce::File())
+    if (chosen == juce::File())
+        return;
+
+    try
+    {
         exportNotesToFile (chosen);
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 void CuetrailEditor::importChosenFile (const juce::File& chosen)
 {
-    if (chosen != juce::File())
+    if (chosen == juce::File())
+        return;
+
+    try
+    {
         importNotesFromFile (chosen);
+    }
+    catch (const std::exception&)
+    {
+    }
 }

@@ -2,17 +2,13 @@
 
 void replaceFileWhole (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
 {
-    const juce::TemporaryFile beside (target);
+    const juce::TemporaryFile beside (target, juce::TemporaryFile::useHiddenFile);
 
     {
-        juce::FileOutputStream out (beside.getFile());
+        constexpr size_t noBuffer = 0;
+        juce::FileOutputStream out (beside.getFile(), noBuffer);
 
-        if (! out.openedOk() || ! write (out))
-            return;
-
-        out.flush();
-
-        if (out.getStatus().failed())
+        if (! out.openedOk() || ! write (out) || out.getStatus().failed())
             return;
     }
 

@@ -4,6 +4,8 @@
 
 #include <catch2/catch.hpp>
 
+#include <filesystem>
+
 using namespace MidiTestBytes;
 
 namespace
@@ -85,6 +87,22 @@ TEST_CASE ("The import knows a MIDI file by its header, whatever the file's name
     CAPTURE (name, bytes);
     CHECK (f.markers() == expected);
     CHECK (markersOf (f.access.cachedNotes()) == expected);
+}
+
+TEST_CASE ("A MIDI file larger than 128 MiB imports nothing, as a text file", "[midi][hostile]")
+{
+    // The marker lies in the first bytes; the rest is a hole that the file
+    // system keeps no bytes for.
+    InterchangeFixture f;
+    f.add ({ { 1.0, "kept", false } });
+    const auto file = f.file ("large.mid");
+    writeBytes (file, midiFileWithMarker ("Verse"));
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), (128u << 20) + 1);
+
+    f.editor.importNotesFromFile (file);
+
+    CHECK (f.markers() == std::vector<Marker> { { 1.0, "kept", false } });
+    CHECK (markersOf (f.access.cachedNotes()) == f.markers());
 }
 
 TEST_CASE ("A MIDI file timed in SMPTE frames imports at the editor's tempo", "[midi]")
