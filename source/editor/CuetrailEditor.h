@@ -21,10 +21,11 @@
     refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
     LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, EditHistory.cpp
     (the undo and redo keys, and the steps that the gestures record in the
-    processor's history), the text interchange under source/interchange/,
-    and the MIDI file interchange: MidiFileInterchange.cpp (export and
-    import), FileDropping.cpp (files dropped onto the window) and
-    MidiDragHandle.cpp (the export dragged out).
+    processor's history), FileInterchange.cpp (export and import of text and
+    MIDI files, through the formats under source/interchange/, which know
+    nothing of the editor), FileDialogHandlers.cpp (the Export... and
+    Import... dialogs), FileDropping.cpp (files dropped onto the window) and
+    MidiDragHandle.cpp (the MIDI export dragged out).
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
     , public juce::FileDragAndDropTarget
@@ -76,7 +77,10 @@ public:
     void endEdit (bool cancel);
 
     //==============================================================================
+    /** The text export of all markers in the cached tempo and time signature. */
     void exportNotesToFile (const juce::File&);
+
+    /** Appends the markers of a text or MIDI file, as one step of the history. */
     void importNotesFromFile (const juce::File&);
 
     /** A Standard MIDI File of all markers in the cached tempo and time
@@ -128,10 +132,6 @@ private:
     void startImportDialog();
     void exportChosenFile (const juce::File&);
     void importChosenFile (const juce::File&);
-
-    /** Imports the file's markers if it is a Standard MIDI File, whatever its
-        name, and says whether it was one. */
-    bool importIfMidiFile (const juce::File&);
 
     void showFileDropHover (bool hovering);
     void placeMidiDragHandle (int buttonsRight, int bandTop, int bandHeight);
@@ -239,6 +239,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailEditor)
 };
-
-/** "m:ss.t", or "h:mm:ss.t" from one hour on, for a time in seconds. */
-juce::String formatClockTime (double seconds);

@@ -1,8 +1,7 @@
+#include "interchange/ImportParser.h"
+
 #include "core/DecimalText.h"
-#include "editor/CuetrailEditor.h"
 #include "interchange/ExportFormat.h"
-#include "interchange/ImportFileReading.h"
-#include "interchange/TextDecoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,12 +212,6 @@ bool parseLine (TextRange line, int numerator, int denominator, std::string& scr
 }
 
 //==============================================================================
-juce::String loadImportText (const juce::File& file)
-{
-    const auto data = readImportFile (file);
-    return decodeTextFile (data.getData(), data.getSize());
-}
-
 /** Calls the function with each line of the text, as StringArray::fromLines
     splits it: at LF, CR LF or a lone CR, ends not included. */
 template <typename LineFunction>
@@ -245,13 +238,13 @@ void forEachLine (const juce::String& text, LineFunction&& lineFunction)
 }
 } // namespace
 
-bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, juce::String& text) const
+bool parseTextImportLine (const juce::String& line, int numerator, int denominator, double& position, juce::String& text)
 {
     const auto* bytes = line.toRawUTF8();
     std::string scratch;
     ParsedLine parsed {};
 
-    if (! parseLine ({ bytes, bytes + line.getNumBytesAsUTF8() }, cachedTransport.numerator, cachedTransport.denominator, scratch, parsed))
+    if (! parseLine ({ bytes, bytes + line.getNumBytesAsUTF8() }, numerator, denominator, scratch, parsed))
         return false;
 
     position = parsed.position;
@@ -259,18 +252,11 @@ bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, 
     return true;
 }
 
-void CuetrailEditor::importNotesFromFile (const juce::File& file)
+void readTextImport (const juce::String& text, int numerator, int denominator, const std::function<void (const Note&)>& addMarker)
 {
-    if (importIfMidiFile (file))
-        return;
-
-    const auto numerator = cachedTransport.numerator;
-    const auto denominator = cachedTransport.denominator;
     std::string scratch;
-    const auto importStart = processorRef.markerHistory.startAddition();
-    size_t numImported = 0;
 
-    const auto importLine = [&] (TextRange line)
+    const auto readLine = [&] (TextRange line)
     {
         ParsedLine parsed {};
 
@@ -278,17 +264,11 @@ void CuetrailEditor::importNotesFromFile (const juce::File& file)
             return;
 
         const auto chord = parsed.text.startsWith (chordMark, sizeof (chordMark) - 1);
-        const auto text = chord ? trimmed ({ parsed.text.begin + sizeof (chordMark) - 1, parsed.text.end })
-                                : parsed.text;
+        const auto markerText = chord ? trimmed ({ parsed.text.begin + sizeof (chordMark) - 1, parsed.text.end })
+                                      : parsed.text;
 
-        processorRef.addNote (parsed.position, text.toString(), chord);
-        ++numImported;
+        addMarker ({ parsed.position, markerText.toString(), chord });
     };
 
-    forEachLine (loadImportText (file), importLine);
-
-    // One step for the whole file, however many lines it held.
-    processorRef.markerHistory.finishAddition (importStart, numImported);
-    renewCachedNotes();
-    repaint();
+    forEachLine (text, readLine);
 }

@@ -22,6 +22,10 @@
     the nearest tick, negative beats at tick 0. */
 juce::MemoryBlock writeMidiFile (const std::vector<Note>& markers, double bpm, int numerator, int denominator);
 
+/** Replaces the file with writeMidiFile's bytes as a whole, or leaves it as
+    it was. */
+void writeMidiExportFile (const juce::File&, const std::vector<Note>& markers, double bpm, int numerator, int denominator);
+
 /** True when the bytes start as every Standard MIDI File does, with "MThd". */
 bool startsLikeMidiFile (const void* data, size_t numBytes);
 

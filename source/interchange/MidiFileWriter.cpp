@@ -1,5 +1,7 @@
-#include "interchange/ChordSymbols.h"
 #include "interchange/MidiFileFormat.h"
+
+#include "interchange/ChordSymbols.h"
+#include "interchange/FileReplacing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,4 +227,12 @@ juce::MemoryBlock writeMidiFile (const std::vector<Note>& markers, double bpm, i
     writeChordTrack (file, markers, signature);
 
     return file.getMemoryBlock();
+}
+
+void writeMidiExportFile (const juce::File& file, const std::vector<Note>& markers, double bpm, int numerator, int denominator)
+{
+    const auto bytes = writeMidiFile (markers, bpm, numerator, denominator);
+
+    replaceFileWhole (file, [&bytes] (juce::OutputStream& out)
+                      { return out.write (bytes.getData(), bytes.getSize()); });
 }
