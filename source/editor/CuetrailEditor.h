@@ -21,9 +21,14 @@
     refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
     LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, EditHistory.cpp
     (the undo and redo keys, and the steps that the gestures record in the
-    processor's history), and the text interchange under source/interchange/.
+    processor's history), FileInterchange.cpp (export and import of text and
+    MIDI files, through the formats under source/interchange/, which know
+    nothing of the editor), FileDialogHandlers.cpp (the Export... and
+    Import... dialogs), FileDropping.cpp (files dropped onto the window) and
+    MidiDragHandle.cpp (the MIDI export dragged out).
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
+    , public juce::FileDragAndDropTarget
     , private juce::Timer
 {
 public:
@@ -38,7 +43,15 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+
+    /** Imports each text or MIDI file among them, in order, one import each. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     //==============================================================================
     static constexpr int rulerHeight = 26;
@@ -64,8 +77,15 @@ public:
     void endEdit (bool cancel);
 
     //==============================================================================
+    /** The text export of all markers in the cached tempo and time signature. */
     void exportNotesToFile (const juce::File&);
+
+    /** Appends the markers of a text or MIDI file, as one step of the history. */
     void importNotesFromFile (const juce::File&);
+
+    /** A Standard MIDI File of all markers in the cached tempo and time
+        signature, written through the same checked replace as the text. */
+    void exportNotesToMidiFile (const juce::File&);
 
     /** Reads one trimmed import line; on success gives its position in quarter
         notes and its trimmed text, still carrying any "CHORD " mark. */
@@ -112,6 +132,34 @@ private:
     void startImportDialog();
     void exportChosenFile (const juce::File&);
     void importChosenFile (const juce::File&);
+
+    void showFileDropHover (bool hovering);
+    void placeMidiDragHandle (int buttonsRight, int bandTop, int bandHeight);
+
+    /** The "Drag MIDI" handle at the right end of the toolbar band: dragged out
+        of the window, it hands the MIDI export over as a file "cuetrail.mid",
+        to drop onto a DAW's track or the desktop. The file lives in a folder
+        of the handle's own, removed with it. */
+    class MidiDragHandle final : public juce::Component
+    {
+    public:
+        explicit MidiDragHandle (CuetrailEditor&);
+        ~MidiDragHandle() override;
+
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+
+        /** Writes the export as the file to hand over, and gives that file. */
+        juce::File writeDragFile();
+
+    private:
+        CuetrailEditor& editor;
+        const juce::File folder;
+        bool draggedOut = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDragHandle)
+    };
 
     float laneBottom() const;
     void drawGrid (juce::Graphics&) const;
@@ -165,6 +213,9 @@ private:
     juce::TextButton addButton { "+ Note @ playhead" };
     juce::TextButton exportButton { "Export..." };
     juce::TextButton importButton { "Import..." };
+    MidiDragHandle midiDragHandle { *this };
+
+    bool fileDropHovers = false;
 
     /** Widths measured in one measuring font, kept across paints and presses:
         measuring a text costs far more than all the rest that they do with a
@@ -188,6 +239,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailEditor)
 };
-
-/** "m:ss.t", or "h:mm:ss.t" from one hour on, for a time in seconds. */
-juce::String formatClockTime (double seconds);

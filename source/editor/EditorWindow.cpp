@@ -50,6 +50,8 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     importButton.onClick = [this]
     { startImportDialog(); };
 
+    addChildComponent (midiDragHandle);
+
     startTimer (refreshIntervalMs);
 }
 
@@ -82,6 +84,8 @@ void CuetrailEditor::layoutToolbar()
                                juce::jmax (bandHeight - 4, 0));
         stripLeft += stripWidth;
     }
+
+    placeMidiDragHandle (stripLeft, bandTop, bandHeight);
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 #include "interchange/ExportFormat.h"
+#include "interchange/FileReplacing.h"
 
 #include "core/Utf8.h"
-#include "editor/CuetrailEditor.h"
 
 #include <algorithm>
 #include <charconv>
@@ -165,13 +165,13 @@ void addBarBeat (ExportText& text, double beat, int numerator, int denominator)
 /** The markers' indices in ascending order of beat, equal beats in no
     defined order: the comparison that sorting the markers themselves makes,
     with only beats and indices moved about. */
-std::vector<std::pair<double, size_t>> ascendingBeatOrder (const std::vector<Note>& notes)
+std::vector<std::pair<double, size_t>> ascendingBeatOrder (const std::vector<Note>& markers)
 {
     std::vector<std::pair<double, size_t>> order;
-    order.reserve (notes.size());
+    order.reserve (markers.size());
 
-    for (size_t i = 0; i < notes.size(); ++i)
-        order.emplace_back (notes[i].beat, i);
+    for (size_t i = 0; i < markers.size(); ++i)
+        order.emplace_back (markers[i].beat, i);
 
     std::sort (order.begin(), order.end(), [] (const auto& a, const auto& b)
                { return a.first < b.first; });
@@ -179,14 +179,13 @@ std::vector<std::pair<double, size_t>> ascendingBeatOrder (const std::vector<Not
     return order;
 }
 
-/** Bytes gathered a megabyte at a time and written to a stream without a
-    buffer of its own, so that each write's result says whether all of its
-    bytes reached the file: the flush to disk that would tell it otherwise
-    cost as much as all the rest, and the framework's replace goes without. */
+/** Bytes gathered a megabyte at a time: the checked replace's stream has no
+    buffer, so written a line at a time, each write would be a call into the
+    system. */
 class ChunkedWriter
 {
 public:
-    explicit ChunkedWriter (juce::FileOutputStream& s)
+    explicit ChunkedWriter (juce::OutputStream& s)
         : stream (s)
     {
     }
@@ -210,28 +209,9 @@ public:
 private:
     static constexpr size_t chunkSize = 1 << 20;
 
-    juce::FileOutputStream& stream;
+    juce::OutputStream& stream;
     ExportText chunk { chunkSize };
 };
-
-// The bytes go to a hidden file beside the target first, which replaces the
-// target only once it is whole: a target that cannot be written is left as
-// it was, and a crash midway leaves no visible file behind.
-template <typename WriteFunction>
-void writeReplacing (const juce::File& target, WriteFunction&& write)
-{
-    const juce::TemporaryFile beside (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (beside.getFile(), 0);
-        ChunkedWriter writer (out);
-
-        if (! out.openedOk() || ! write (writer) || ! writer.writeChunk())
-            return;
-    }
-
-    beside.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator, int denominator)
@@ -254,65 +234,66 @@ juce::String formatClockTime (double seconds)
     return text.toString();
 }
 
-juce::String CuetrailEditor::formatBarBeat (double beat) const
+juce::String formatBarBeatPosition (double beat, int numerator, int denominator)
 {
     ExportText text;
-    addBarBeat (text, beat, cachedTransport.numerator, cachedTransport.denominator);
+    addBarBeat (text, beat, numerator, denominator);
     return text.toString();
 }
 
 // The lines are put down in the order of the list, where the texts lie in
 // memory as they were added, and then written in order of beat: put down in
 // that order straight away, every text was a fetch from elsewhere in memory.
-void CuetrailEditor::exportNotesToFile (const juce::File& file)
+bool writeTextExport (juce::OutputStream& out, const std::vector<Note>& markers, double bpm, int numerator, int denominator, juce::Time exportTime)
 {
-    const auto notes = processorRef.copyNotes();
-    const auto secondsPerBeat = 60.0 / juce::jmax (cachedTransport.bpm, 1.0);
+    const auto secondsPerBeat = 60.0 / juce::jmax (bpm, 1.0);
 
     constexpr size_t bytesPerLine = 64;
-    ExportText lines (notes.size() * bytesPerLine);
+    ExportText lines (markers.size() * bytesPerLine);
     std::vector<size_t> lineStarts;
-    lineStarts.reserve (notes.size() + 1);
+    lineStarts.reserve (markers.size() + 1);
 
-    for (const auto& note : notes)
+    for (const auto& marker : markers)
     {
         lineStarts.push_back (lines.size());
 
         // A marker without text has no line, but keeps its place in the sort.
-        if (note.text.isEmpty())
+        if (marker.text.isEmpty())
             continue;
 
         // Each marker line begins by ending the line before it.
         lines.add ("\r\n[");
-        addClockTime (lines, note.beat * secondsPerBeat);
-        lines.add (note.chord ? "] CHORD " : "] ");
-        lines.addText (note.text);
+        addClockTime (lines, marker.beat * secondsPerBeat);
+        lines.add (marker.chord ? "] CHORD " : "] ");
+        lines.addText (marker.text);
         lines.add (" (");
-        addBarBeat (lines, note.beat, cachedTransport.numerator, cachedTransport.denominator);
+        addBarBeat (lines, marker.beat, numerator, denominator);
         lines.add (')');
     }
 
     lineStarts.push_back (lines.size());
 
-    const auto order = ascendingBeatOrder (notes);
-    const auto header = exportHeaderLine (juce::Time::getCurrentTime(),
-                                          cachedTransport.bpm,
-                                          cachedTransport.numerator,
-                                          cachedTransport.denominator);
+    const auto order = ascendingBeatOrder (markers);
+    const auto header = exportHeaderLine (exportTime, bpm, numerator, denominator);
+    ChunkedWriter writer (out);
 
-    writeReplacing (file, [&] (ChunkedWriter& writer)
-                    {
-                        // The header's line end, then the empty second line.
-                        if (! writer.add (header.toRawUTF8()) || ! writer.add ("\r\n"))
-                            return false;
+    // The header's line end, then the empty second line.
+    if (! writer.add (header.toRawUTF8()) || ! writer.add ("\r\n"))
+        return false;
 
-                        for (const auto& key : order)
-                        {
-                            const auto start = lineStarts[key.second];
+    for (const auto& key : order)
+    {
+        const auto start = lineStarts[key.second];
 
-                            if (! writer.add (std::string_view (lines.data() + start, lineStarts[key.second + 1] - start)))
-                                return false;
-                        }
+        if (! writer.add (std::string_view (lines.data() + start, lineStarts[key.second + 1] - start)))
+            return false;
+    }
 
-                        return true; });
+    return writer.writeChunk();
+}
+
+void writeTextExportFile (const juce::File& file, const std::vector<Note>& markers, double bpm, int numerator, int denominator, juce::Time exportTime)
+{
+    replaceFileWhole (file, [&] (juce::OutputStream& out)
+                      { return writeTextExport (out, markers, bpm, numerator, denominator, exportTime); });
 }

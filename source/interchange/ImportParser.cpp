@@ -1,7 +1,7 @@
+#include "interchange/ImportParser.h"
+
 #include "core/DecimalText.h"
-#include "editor/CuetrailEditor.h"
 #include "interchange/ExportFormat.h"
-#include "interchange/TextDecoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +18,6 @@
 
 namespace
 {
-// Larger files are not read at all. A million-line export takes about
-// 50 MB, and reading a file costs a few times its size in memory.
-constexpr juce::int64 maximumImportBytes = 128 * 1024 * 1024;
-
 const char chordMark[] = "CHORD ";
 
 struct TextRange
@@ -216,28 +212,6 @@ bool parseLine (TextRange line, int numerator, int denominator, std::string& scr
 }
 
 //==============================================================================
-// The whole file or nothing, and nothing from a file above the bound: its size
-// is checked before a byte is read, and the read stops at the bound should
-// the file grow meanwhile.
-juce::String loadImportText (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return {};
-
-    juce::FileInputStream in (file);
-    const auto size = in.getTotalLength();
-
-    if (! in.openedOk() || size <= 0 || size > maximumImportBytes)
-        return {};
-
-    juce::MemoryBlock data;
-
-    if ((juce::int64) in.readIntoMemoryBlock (data, (juce::pointer_sized_int) size) != size || in.getNumBytesRemaining() > 0)
-        return {};
-
-    return decodeTextFile (data.getData(), data.getSize());
-}
-
 /** Calls the function with each line of the text, as StringArray::fromLines
     splits it: at LF, CR LF or a lone CR, ends not included. */
 template <typename LineFunction>
@@ -264,13 +238,13 @@ void forEachLine (const juce::String& text, LineFunction&& lineFunction)
 }
 } // namespace
 
-bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, juce::String& text) const
+bool parseTextImportLine (const juce::String& line, int numerator, int denominator, double& position, juce::String& text)
 {
     const auto* bytes = line.toRawUTF8();
     std::string scratch;
     ParsedLine parsed {};
 
-    if (! parseLine ({ bytes, bytes + line.getNumBytesAsUTF8() }, cachedTransport.numerator, cachedTransport.denominator, scratch, parsed))
+    if (! parseLine ({ bytes, bytes + line.getNumBytesAsUTF8() }, numerator, denominator, scratch, parsed))
         return false;
 
     position = parsed.position;
@@ -278,15 +252,11 @@ bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, 
     return true;
 }
 
-void CuetrailEditor::importNotesFromFile (const juce::File& file)
+void readTextImport (const juce::String& text, int numerator, int denominator, const std::function<void (const Note&)>& addMarker)
 {
-    const auto numerator = cachedTransport.numerator;
-    const auto denominator = cachedTransport.denominator;
     std::string scratch;
-    const auto importStart = processorRef.markerHistory.startAddition();
-    size_t numImported = 0;
 
-    const auto importLine = [&] (TextRange line)
+    const auto readLine = [&] (TextRange line)
     {
         ParsedLine parsed {};
 
@@ -294,17 +264,11 @@ void CuetrailEditor::importNotesFromFile (const juce::File& file)
             return;
 
         const auto chord = parsed.text.startsWith (chordMark, sizeof (chordMark) - 1);
-        const auto text = chord ? trimmed ({ parsed.text.begin + sizeof (chordMark) - 1, parsed.text.end })
-                                : parsed.text;
+        const auto markerText = chord ? trimmed ({ parsed.text.begin + sizeof (chordMark) - 1, parsed.text.end })
+                                      : parsed.text;
 
-        processorRef.addNote (parsed.position, text.toString(), chord);
-        ++numImported;
+        addMarker ({ parsed.position, markerText.toString(), chord });
     };
 
-    forEachLine (loadImportText (file), importLine);
-
-    // One step for the whole file, however many lines it held.
-    processorRef.markerHistory.finishAddition (importStart, numImported);
-    renewCachedNotes();
-    repaint();
+    forEachLine (text, readLine);
 }

@@ -1,4 +1,5 @@
 #include "interchange/InterchangeFixture.h"
+#include "support/MouseEvents.h"
 #include "support/StateBlob.h"
 
 #include <catch2/catch.hpp>
@@ -197,4 +198,39 @@ TEST_CASE ("An export that runs out of memory leaves the file and throws nothing
 
     CHECK (readBytes (f.file ("out.txt")) == "old content");
     CHECK (f.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*") == 1);
+}
+
+TEST_CASE ("A dropped file that runs out of memory throws nothing, and the files after it are imported", "[hardening][memory]")
+{
+    InterchangeFixture f;
+    writeBytes (f.file ("large.txt"), std::string (1 << 21, '\n') + "Bar 1 Beat 1 - y");
+    writeBytes (f.file ("small.txt"), "Bar 2 Beat 1 - after");
+
+    {
+        const LargeAllocationsFail failing;
+        REQUIRE_NOTHROW (f.editor.filesDropped ({ f.file ("large.txt").getFullPathName(), f.file ("small.txt").getFullPathName() }, 100, 60));
+    }
+
+    CHECK (f.markers() == std::vector<Marker> { { 4.0, "after", false } });
+    CHECK (isLockFreeForOtherThreads (f.processor));
+}
+
+TEST_CASE ("A drag out whose export runs out of memory throws nothing", "[hardening][memory]")
+{
+    InterchangeFixture f;
+    addMarkers (f.processor, 100000);
+
+    auto& handle = f.access.midiDragHandle();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto start = handle.getLocalBounds().getCentre().toFloat();
+    const auto outsideWindow = start + juce::Point<float> ((float) f.editor.getWidth(), 0.0f);
+
+    handle.mouseDown (mouseEventOn (handle, start, left));
+
+    {
+        const LargeAllocationsFail failing;
+        REQUIRE_NOTHROW (handle.mouseDrag (mouseEventOn (handle, outsideWindow, left, { start, juce::Time::getCurrentTime() }, true)));
+    }
+
+    CHECK (isLockFreeForOtherThreads (f.processor));
 }
