@@ -1,3 +1,4 @@
+#include "interchange/ExportFormat.h"
 #include "support/EditorAccess.h"
 
 #include <benchmark/benchmark.h>

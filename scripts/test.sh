@@ -8,9 +8,10 @@ cd "$root"
 
 scripts/setup.sh
 
-# Ardour is only for the DAW test, which skips where Ardour cannot be installed.
-if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} ardour python3" scripts/setup.sh; then
-    echo "test: Ardour could not be installed; the DAW test will skip" >&2
+# Ardour is only for the DAW test and mido for a reading of the MIDI export;
+# both tests skip where these cannot be installed.
+if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} ardour python3 python3-mido" scripts/setup.sh; then
+    echo "test: Ardour or mido could not be installed; the DAW test or the mido test will skip" >&2
 fi
 
 jobs="$(nproc)"
@@ -24,6 +25,6 @@ else
     "${run_ctest[@]}"
 fi
 
-# A short fuzz run of both targets from a fixed seed: the same inputs on every
+# A short fuzz run of each target from a fixed seed: the same inputs on every
 # machine, so that it fails only for a fault in the code.
 CUETRAIL_FUZZ_RUNS="${CUETRAIL_FUZZ_RUNS:-40000}" scripts/fuzz

@@ -16,7 +16,13 @@ bool isSign (juce::juce_wchar c)
 
 double readDecimal (const juce::String& text)
 {
-    auto p = text.getCharPointer().findEndOfWhitespace();
+    return readDecimal (text.getCharPointer());
+}
+
+// Digits as the framework's number reading takes them: '0' to '9' only.
+double readDecimal (juce::CharPointer_UTF8 text)
+{
+    auto p = text.findEndOfWhitespace();
     const auto negative = *p == '-';
 
     if (isSign (*p))
@@ -26,7 +32,7 @@ double readDecimal (const juce::String& text)
 
     for (auto pointSeen = false;; ++p)
     {
-        if (juce::CharacterFunctions::isDigit (*p))
+        if (p.isDigit())
             ++mantissaDigits;
         else if (*p == '.' && ! pointSeen)
             pointSeen = true;
@@ -47,7 +53,7 @@ double readDecimal (const juce::String& text)
 
     auto exponentDigits = 0;
 
-    for (; juce::CharacterFunctions::isDigit (*p); ++p)
+    for (; p.isDigit(); ++p)
         ++exponentDigits;
 
     if (exponentDigits <= maxCountableExponentDigits)

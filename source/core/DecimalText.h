@@ -10,3 +10,6 @@
     exponent of ten digits or more. Every such exponent lies far outside the
     range of a double, so here it gives the infinity or zero it stands for. */
 double readDecimal (const juce::String& text);
+
+/** The same, for text that a zero ends. */
+double readDecimal (juce::CharPointer_UTF8 text);

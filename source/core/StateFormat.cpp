@@ -1,8 +1,14 @@
 #include "core/CuetrailProcessor.h"
 #include "core/DecimalText.h"
+#include "core/Utf8.h"
 #include "core/XmlSafety.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 // The saved state is the framework's binary XML wrapper around one
 // <CuetrailState> element with a <Note ppq text chord/> child per marker.
@@ -58,49 +64,206 @@ double beatFromElement (const juce::XmlElement& element)
     return std::isfinite (beat) ? beat : 0.0;
 }
 
+// A reference to a surrogate or to a code beyond U+10FFFF gives the parser a
+// code point that no text may hold; the marker keeps U+FFFD in its place.
 Note noteFromElement (const juce::XmlElement& element)
 {
     return { beatFromElement (element),
-             element.getStringAttribute (textAttribute),
+             withEncodableCodePoints (element.getStringAttribute (textAttribute)),
              element.getBoolAttribute (chordAttribute) };
 }
-} // namespace
 
-void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
+//==============================================================================
+// The writer puts the text down itself, byte for byte as the framework's XML
+// writer does for the element tree (XmlElement::writeTo in its single-line
+// form, with the default declaration) and framed as copyXmlToBinary frames
+// it. Building that tree cost more than the text: an allocation per element
+// and attribute, and an append that walks the whole child list.
+
+// The characters that the framework writes as they are in an attribute value.
+constexpr bool isWrittenAsItIs (juce::uint32 c)
 {
-    juce::XmlElement root (stateTag);
-
-    // Held for the whole serialisation, so the blob is one consistent list.
-    const juce::ScopedLock lock (notesLock);
-
-    for (const auto& note : notes)
-    {
-        auto* element = root.createNewChildElement (noteTag.toString());
-        element->setAttribute (ppqAttribute, note.beat);
-        element->setAttribute (textAttribute, note.text);
-        element->setAttribute (chordAttribute, note.chord ? 1 : 0);
-    }
-
-    copyXmlToBinary (root, destData);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || (c != 0 && c < 128 && std::string_view (" .,;:-()_+=?!$#@[]/|*%~{}'\\").find ((char) c) != std::string_view::npos);
 }
 
-void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
+/** The blob's bytes, put down straight into the block that the host asked
+    to have filled, which doubles when it runs out of room. */
+class StateText
+{
+public:
+    StateText (juce::MemoryBlock& destination, size_t expectedSize)
+        : block (destination)
+    {
+        block.setSize (expectedSize);
+    }
+
+    void add (std::string_view text)
+    {
+        if (used + text.size() > block.getSize())
+            block.setSize (std::max (2 * block.getSize(), used + text.size()));
+
+        std::memcpy (static_cast<char*> (block.getData()) + used, text.data(), text.size());
+        used += text.size();
+    }
+
+    void add (char c) { add (std::string_view (&c, 1)); }
+
+    void addName (const juce::Identifier& name) { add (name.toString().toRawUTF8()); }
+
+    void addAttribute (const juce::Identifier& name, const juce::String& value)
+    {
+        add (' ');
+        addName (name);
+        add ("=\"");
+        addEscaped (value);
+        add ('"');
+    }
+
+    // Everything else as a reference, line breaks included: an attribute
+    // value keeps its line breaks only that way.
+    void addEscaped (const juce::String& value)
+    {
+        for (auto t = value.getCharPointer();;)
+        {
+            const auto c = (juce::uint32) t.getAndAdvance();
+
+            if (c == 0)
+                return;
+
+            if (isWrittenAsItIs (c))
+                add ((char) c);
+            else if (c == '&')
+                add ("&amp;");
+            else if (c == '"')
+                add ("&quot;");
+            else if (c == '>')
+                add ("&gt;");
+            else if (c == '<')
+                add ("&lt;");
+            else
+                add ("&#" + std::to_string ((int) c) + ";");
+        }
+    }
+
+    // The block ends up exactly as long as what was written, the length of
+    // the text in its place after the magic.
+    void finish()
+    {
+        block.setSize (used);
+
+        const auto length = (juce::uint32) (used - 9);
+
+        for (size_t i = 0; i < 4; ++i)
+            static_cast<char*> (block.getData())[4 + i] = (char) ((length >> (8 * i)) & 0xff);
+    }
+
+private:
+    juce::MemoryBlock& block;
+    size_t used = 0;
+};
+
+void addNoteElement (StateText& text, const Note& note)
+{
+    text.add ("<");
+    text.addName (noteTag);
+    // The number as the framework's double attribute writes it.
+    text.addAttribute (ppqAttribute, juce::var (note.beat).toString());
+    text.addAttribute (textAttribute, note.text);
+    text.addAttribute (chordAttribute, note.chord ? "1" : "0");
+    text.add ("/>");
+}
+
+// The magic, the text's length in little-endian order, the text, a zero byte.
+void writeBlob (const std::vector<Note>& notes, juce::MemoryBlock& destData)
+{
+    // The attributes' names and marks, and a beat of up to 24 characters.
+    constexpr size_t bytesPerPlainNote = 56;
+    size_t expectedSize = 96;
+
+    for (const auto& note : notes)
+        expectedSize += bytesPerPlainNote + note.text.getNumBytesAsUTF8();
+
+    StateText text (destData, expectedSize);
+    text.add ("VC2!");
+    text.add (std::string_view ("\0\0\0\0", 4));
+    text.add (R"(<?xml version="1.0" encoding="UTF-8"?> <)");
+    text.addName (stateTag);
+
+    if (notes.empty())
+    {
+        text.add ("/>");
+    }
+    else
+    {
+        text.add ('>');
+
+        for (const auto& note : notes)
+            addNoteElement (text, note);
+
+        text.add ("</");
+        text.addName (stateTag);
+        text.add ('>');
+    }
+
+    text.add ('\0');
+    text.finish();
+}
+
+// The markers of a blob that the reader accepts, or nothing. Any well-formed
+// document gives markers, whatever its root is called.
+std::optional<std::vector<Note>> notesFromBlob (const void* data, int sizeInBytes)
 {
     const auto document = parseStateBlob (data, sizeInBytes);
 
     if (document == nullptr)
-        return;
+        return {};
 
-    // Any well-formed document replaces the markers, whatever its root is called.
     std::vector<Note> restored;
 
     for (const auto* child : document->getChildIterator())
         if (isNoteElement (*child))
             restored.push_back (noteFromElement (*child));
 
+    return restored;
+}
+} // namespace
+
+// Hosts call both through the plug-in interface, where an exception would end
+// the host. Running out of memory gives an empty block rather than part of a
+// blob, and leaves the markers as they were.
+void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    try
+    {
+        // Held for the whole serialisation, so the blob is one consistent list.
+        const juce::ScopedLock lock (notesLock);
+        writeBlob (notes, destData);
+    }
+    catch (const std::exception&)
+    {
+        destData.reset();
+    }
+}
+
+void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    std::optional<std::vector<Note>> restored;
+
+    try
+    {
+        restored = notesFromBlob (data, sizeInBytes);
+    }
+    catch (const std::exception&)
+    {
+    }
+
+    if (! restored.has_value())
+        return;
+
     // The list is built first and swapped in under the lock: a reader never sees
-    // it half restored, and running out of memory midway leaves the old markers.
+    // it half restored.
     const juce::ScopedLock lock (notesLock);
-    notes.swap (restored);
+    notes.swap (*restored);
     markerHistory.clear(); // its steps describe the list just replaced
 }

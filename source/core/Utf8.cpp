@@ -1,6 +1,7 @@
 #include "core/Utf8.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -67,4 +68,25 @@ bool isWellFormedUtf8 (const void* data, size_t numBytes)
     }
 
     return true;
+}
+
+juce::String withEncodableCodePoints (const juce::String& text)
+{
+    if (isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return text;
+
+    std::vector<juce::juce_wchar> codePoints;
+
+    for (auto t = text.getCharPointer();;)
+    {
+        const auto c = t.getAndAdvance();
+
+        if (c == 0)
+            break;
+
+        codePoints.push_back (juce::CharPointer_UTF8::canRepresent (c) ? c : (juce::juce_wchar) 0xfffd);
+    }
+
+    codePoints.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (codePoints.data()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstddef>
 
 /** True when the bytes are well-formed UTF-8: every sequence complete, no
@@ -9,3 +11,10 @@
     one of them can read past the end of a string, so text from outside (a
     host's state blob, a user's file) is checked with this first. */
 bool isWellFormedUtf8 (const void* data, size_t numBytes);
+
+/** The text with every code point that no UTF-8 text can hold (a surrogate,
+    or one beyond U+10FFFF) replaced by U+FFFD. A String comes to hold one
+    when it is built from code points, as the framework's XML parser builds
+    the text of a character reference such as "&#xD800;"; written out, it
+    would make a file that is not UTF-8 at all. */
+juce::String withEncodableCodePoints (const juce::String& text);

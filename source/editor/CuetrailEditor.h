@@ -25,9 +25,14 @@
     processor's history), KeyboardNavigation.cpp (the lane without a mouse:
     selecting, editing and moving markers with keys, Tab between the lane and
     the toolbar), LaneAccessibility.cpp (the lane as assistive technology
-    reads it), and the text interchange under source/interchange/.
+    reads it), FileInterchange.cpp (export and import of text and MIDI files,
+    through the formats under source/interchange/, which know nothing of the
+    editor), FileDialogHandlers.cpp (the Export... and Import... dialogs),
+    FileDropping.cpp (files dropped onto the window) and MidiDragHandle.cpp
+    (the MIDI export dragged out).
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
+    , public juce::FileDragAndDropTarget
     , private juce::Timer
 {
 public:
@@ -47,6 +52,13 @@ public:
     void resized() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+
+    /** Imports each text or MIDI file among them, in order, one import each. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     //==============================================================================
     static constexpr int rulerHeight = 26;
@@ -72,8 +84,15 @@ public:
     void endEdit (bool cancel);
 
     //==============================================================================
+    /** The text export of all markers in the cached tempo and time signature. */
     void exportNotesToFile (const juce::File&);
+
+    /** Appends the markers of a text or MIDI file, as one step of the history. */
     void importNotesFromFile (const juce::File&);
+
+    /** A Standard MIDI File of all markers in the cached tempo and time
+        signature, written through the same checked replace as the text. */
+    void exportNotesToMidiFile (const juce::File&);
 
     /** Reads one trimmed import line; on success gives its position in quarter
         notes and its trimmed text, still carrying any "CHORD " mark. */
@@ -123,6 +142,7 @@ private:
     bool handleSelectionKey (const juce::KeyPress&, int selected);
     void moveKeyboardFocus (bool forward);
     juce::Button* focusedToolbarButton();
+    void paintToolbarFocusOutline (juce::Graphics&);
 
     /** Index into cachedNotes of the marker that the keys act on, or -1. Only
         keys select; a press with the mouse clears the selection. */
@@ -139,6 +159,35 @@ private:
     void startImportDialog();
     void exportChosenFile (const juce::File&);
     void importChosenFile (const juce::File&);
+
+    void showFileDropHover (bool hovering);
+    void paintFileDropHover (juce::Graphics&);
+    void placeMidiDragHandle (int buttonsRight, int bandTop, int bandHeight);
+
+    /** The "Drag MIDI" handle at the right end of the toolbar band: dragged out
+        of the window, it hands the MIDI export over as a file "cuetrail.mid",
+        to drop onto a DAW's track or the desktop. The file lives in a folder
+        of the handle's own, removed with it. */
+    class MidiDragHandle final : public juce::Component
+    {
+    public:
+        explicit MidiDragHandle (CuetrailEditor&);
+        ~MidiDragHandle() override;
+
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+
+        /** Writes the export as the file to hand over, and gives that file. */
+        juce::File writeDragFile();
+
+    private:
+        CuetrailEditor& editor;
+        const juce::File folder;
+        bool draggedOut = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDragHandle)
+    };
 
     float laneBottom() const;
     void drawGrid (juce::Graphics&) const;
@@ -199,6 +248,9 @@ private:
     juce::TextButton addButton { "+ Note @ playhead" };
     juce::TextButton exportButton { "Export..." };
     juce::TextButton importButton { "Import..." };
+    MidiDragHandle midiDragHandle { *this };
+
+    bool fileDropHovers = false;
 
     /** Widths measured in one measuring font, kept across paints and presses:
         measuring a text costs far more than all the rest that they do with a
@@ -222,6 +274,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailEditor)
 };
-
-/** "m:ss.t", or "h:mm:ss.t" from one hour on, for a time in seconds. */
-juce::String formatClockTime (double seconds);

@@ -43,6 +43,8 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     importButton.onClick = [this]
     { startImportDialog(); };
 
+    addChildComponent (midiDragHandle);
+
     startTimer (refreshIntervalMs);
 }
 
@@ -75,6 +77,8 @@ void CuetrailEditor::layoutToolbar()
                                juce::jmax (bandHeight - 4, 0));
         stripLeft += stripWidth;
     }
+
+    placeMidiDragHandle (stripLeft, bandTop, bandHeight);
 }
 
 //==============================================================================

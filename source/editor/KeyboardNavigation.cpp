@@ -129,7 +129,7 @@ juce::Button* CuetrailEditor::focusedToolbarButton()
     return nullptr;
 }
 
-void CuetrailEditor::paintOverChildren (juce::Graphics& g)
+void CuetrailEditor::paintToolbarFocusOutline (juce::Graphics& g)
 {
     // Buttons in the framework's look show no keyboard focus of their own.
     if (const auto* button = focusedToolbarButton())

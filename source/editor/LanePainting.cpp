@@ -213,6 +213,14 @@ void CuetrailEditor::paint (juce::Graphics& g)
         drawHint (g);
 }
 
+// Over the children: the toolbar's focus outline surrounds a button, and
+// files hovering colour the whole lane.
+void CuetrailEditor::paintOverChildren (juce::Graphics& g)
+{
+    paintToolbarFocusOutline (g);
+    paintFileDropHover (g);
+}
+
 float CuetrailEditor::laneBottom() const
 {
     return (float) (getHeight() - toolbarHeight);

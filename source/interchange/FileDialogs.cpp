@@ -1,7 +1,5 @@
 #include "interchange/FileDialogs.h"
 
-#include "editor/CuetrailEditor.h"
-
 namespace
 {
 const juce::String textFilePattern ("*.txt");
@@ -9,16 +7,6 @@ const juce::String textFilePattern ("*.txt");
 juce::File userDocuments()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-}
-
-// Replacing the held chooser destroys the previous one, dialog open or not;
-// the framework never calls back into a destroyed chooser.
-void launchDialog (std::unique_ptr<juce::FileChooser>& holder,
-                   const CuetrailDialogSettings& settings,
-                   std::function<void (const juce::FileChooser&)> callback)
-{
-    holder = std::make_unique<juce::FileChooser> (settings.title, settings.startLocation, settings.pattern);
-    holder->launchAsync (settings.flags, std::move (callback));
 }
 } // namespace
 
@@ -39,30 +27,4 @@ CuetrailDialogSettings importDialogSettings()
              userDocuments(),
              textFilePattern,
              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles };
-}
-
-void CuetrailEditor::startExportDialog()
-{
-    launchDialog (fileChooser, exportDialogSettings(), [this] (const juce::FileChooser& chooser)
-                  { exportChosenFile (chooser.getResult()); });
-}
-
-void CuetrailEditor::startImportDialog()
-{
-    launchDialog (fileChooser, importDialogSettings(), [this] (const juce::FileChooser& chooser)
-                  { importChosenFile (chooser.getResult()); });
-}
-
-// A cancelled dialog gives the empty file. The chosen file is used as it
-// comes: no extension is added and nothing about it is checked first.
-void CuetrailEditor::exportChosenFile (const juce::File& chosen)
-{
-    if (chosen != juce::File())
-        exportNotesToFile (chosen);
-}
-
-void CuetrailEditor::importChosenFile (const juce::File& chosen)
-{
-    if (chosen != juce::File())
-        importNotesFromFile (chosen);
 }

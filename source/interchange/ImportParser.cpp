@@ -1,64 +1,163 @@
-#include "core/DecimalText.h"
-#include "editor/CuetrailEditor.h"
-#include "interchange/TextDecoding.h"
+#include "interchange/ImportParser.h"
 
+#include "core/DecimalText.h"
+#include "interchange/ExportFormat.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+
+// The import reads its lines straight from the decoded text, as ranges of
+// UTF-8 bytes: a million lines cost a million strings less than splitting
+// the text first. Every step reads as the framework's string functions would
+// on the line (trim, indexOf, lastIndexOfIgnoreCase, addTokens): the marks
+// that it looks for are ASCII, and no character beyond ASCII matches an ASCII
+// letter without regard to case, so they are found bytewise at the same places.
 
 namespace
 {
-const juce::String chordMark ("CHORD ");
+const char chordMark[] = "CHORD ";
 
-juce::String loadImportText (const juce::File& file)
+struct TextRange
 {
-    juce::MemoryBlock data;
+    const char* begin;
+    const char* end;
 
-    if (! file.loadFileAsData (data) || data.isEmpty())
-        return {};
+    bool isEmpty() const { return begin == end; }
+    size_t size() const { return (size_t) (end - begin); }
 
-    return decodeTextFile (data.getData(), data.getSize());
+    bool startsWith (const char* prefix, size_t length) const
+    {
+        return size() >= length && std::memcmp (begin, prefix, length) == 0;
+    }
+
+    const char* find (const char* pattern, size_t length) const
+    {
+        const auto found = std::search (begin, end, pattern, pattern + length);
+        return found == end ? nullptr : found;
+    }
+
+    juce::String toString() const { return juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end)); }
+};
+
+// White space as the framework's trim takes it, code point by code point.
+TextRange trimmed (TextRange range)
+{
+    juce::CharPointer_UTF8 start (range.begin), end (range.end);
+
+    while (start.getAddress() < range.end && start.isWhitespace())
+        ++start;
+
+    while (end.getAddress() > start.getAddress() && (end - 1).isWhitespace())
+        --end;
+
+    return { start.getAddress(), end.getAddress() };
 }
 
-bool splitMarkerLine (const juce::String& line, juce::String& position, juce::String& text)
+// The pattern in lower case; its letters match in either case.
+bool equalsIgnoringCase (const char* text, const char* pattern, size_t length)
 {
-    const auto close = line.indexOfChar (']');
-    const auto open = line.lastIndexOfIgnoreCase ("(Bar ");
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto isLetter = pattern[i] >= 'a' && pattern[i] <= 'z';
 
-    if (close < 0 || open <= close || ! line.endsWithChar (')'))
-        return false;
+        if ((isLetter ? (text[i] | 0x20) : text[i]) != pattern[i])
+            return false;
+    }
 
-    text = line.substring (close + 1, open).trim();
-    position = line.substring (open + 1, line.length() - 1);
     return true;
 }
 
-bool splitShortLine (const juce::String& line, juce::String& position, juce::String& text)
-{
-    const auto dash = line.indexOf (" - ");
+const char barWord[] = "(bar ";
+constexpr size_t barWordLength = sizeof (barWord) - 1;
 
-    if (dash < 0)
+const char* lastBarWord (TextRange line)
+{
+    if (line.size() < barWordLength)
+        return nullptr;
+
+    for (auto p = line.end - barWordLength;; --p)
+    {
+        if (equalsIgnoringCase (p, barWord, barWordLength))
+            return p;
+
+        if (p == line.begin)
+            return nullptr;
+    }
+}
+
+// "[clock] text (Bar n Beat m)": the text between the first "]" and the last
+// "(Bar ", the position inside that last parenthesis.
+bool splitMarkerLine (TextRange line, TextRange& position, TextRange& text)
+{
+    const auto close = std::find (line.begin, line.end, ']');
+    const auto open = lastBarWord (line);
+
+    if (close == line.end || open == nullptr || open <= close || line.end[-1] != ')')
         return false;
 
-    position = line.substring (0, dash);
-    text = line.substring (dash + 3).trim();
+    text = trimmed ({ close + 1, open });
+    position = { open + 1, line.end - 1 };
+    return true;
+}
+
+// "Bar n Beat m - text".
+bool splitShortLine (TextRange line, TextRange& position, TextRange& text)
+{
+    if (! (line.size() >= 4 && equalsIgnoringCase (line.begin, "bar ", 4)))
+        return false;
+
+    const auto dash = line.find (" - ", 3);
+
+    if (dash == nullptr)
+        return false;
+
+    position = { line.begin, dash };
+    text = trimmed ({ dash + 3, line.end });
+    return true;
+}
+
+// The fields between single spaces, as addTokens splits them (consecutive
+// spaces give empty fields): the second and the fourth are read.
+bool findBarAndBeatFields (TextRange position, TextRange& bar, TextRange& beat)
+{
+    TextRange fields[4];
+    auto fieldStart = position.begin;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i > 0 && fieldStart > position.end)
+            return false;
+
+        const auto fieldEnd = std::find (fieldStart, position.end, ' ');
+        fields[i] = { fieldStart, fieldEnd };
+        fieldStart = fieldEnd + 1;
+    }
+
+    bar = fields[1];
+    beat = fields[3];
     return true;
 }
 
 // Reads leading digits like strtol does: a number beyond the 32-bit range
-// saturates instead of wrapping, so a larger bar never lands earlier.
-int readBarNumber (const juce::String& field)
+// saturates instead of wrapping, so a larger bar never lands earlier. Only
+// '0' to '9' are digits: other scripts' digits are no bar number, and with
+// a 16-bit wint_t some characters beyond U+FFFF would pass as ASCII ones.
+int readBarNumber (TextRange field)
 {
     constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
 
-    auto p = field.getCharPointer().findEndOfWhitespace();
-    const auto negative = *p == '-';
+    auto p = trimmed (field).begin;
+    const auto negative = p < field.end && *p == '-';
 
-    if (negative || *p == '+')
+    if (p < field.end && (*p == '-' || *p == '+'))
         ++p;
 
     juce::int64 magnitude = 0;
 
-    for (; juce::CharacterFunctions::isDigit (*p); ++p)
+    for (; p < field.end && *p >= '0' && *p <= '9'; ++p)
         magnitude = juce::jmin (magnitude * 10 + (juce::int64) (*p - '0'), limit);
 
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
@@ -66,80 +165,110 @@ int readBarNumber (const juce::String& field)
                                negative ? -magnitude : magnitude);
 }
 
-// A time-signature denominator is a positive power of two. Anything else
-// (a host that reports 0) would make every position infinite or NaN, so the
-// bar and beat numbers are then read in quarter notes.
-int usableDenominator (int denominator)
+// The beat as the framework reads a string that holds the field alone.
+double readBeatNumber (TextRange field, std::string& scratch)
 {
-    return denominator > 0 ? denominator : 4;
+    scratch.assign (field.begin, field.end);
+    return readDecimal (juce::CharPointer_UTF8 (scratch.data()));
 }
-} // namespace
 
-bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, juce::String& text) const
+struct ParsedLine
 {
-    juce::String positionText, noteText;
+    double position;
+    TextRange text;
+};
 
-    if (line.startsWithChar ('['))
+bool parseLine (TextRange line, int numerator, int denominator, std::string& scratch, ParsedLine& parsed)
+{
+    TextRange position {}, text {};
+
+    if (line.startsWith ("[", 1))
     {
-        if (! splitMarkerLine (line, positionText, noteText))
+        if (! splitMarkerLine (line, position, text))
             return false;
     }
-    else if (! (line.startsWithIgnoreCase ("Bar ") && splitShortLine (line, positionText, noteText)))
+    else if (! splitShortLine (line, position, text))
     {
         return false;
     }
 
-    juce::StringArray fields;
-    fields.addTokens (positionText, " ", "");
+    TextRange barField {}, beatField {};
 
-    if (fields.size() < 4)
+    if (! findBarAndBeatFields (position, barField, beatField) || text.isEmpty())
         return false;
 
-    const auto bar = (double) readBarNumber (fields[1]);
-    const auto beatInBar = readDecimal (fields[3]);
-
-    if (noteText.isEmpty())
-        return false;
-
-    const auto beatUnit = 4.0 / (double) usableDenominator (cachedTransport.denominator);
-    const auto beat = (bar - 1.0) * (double) cachedTransport.numerator * beatUnit + (beatInBar - 1.0) * beatUnit;
+    const auto bar = (double) readBarNumber (barField);
+    const auto beatInBar = readBeatNumber (beatField, scratch);
+    const auto beatUnit = textFormatBeatUnit (denominator);
+    const auto beat = (bar - 1.0) * (double) numerator * beatUnit + (beatInBar - 1.0) * beatUnit;
 
     // The framework reads "inf" and "nan" as numbers; such a marker would
     // have no place on the lane and would break the export's sort.
     if (! std::isfinite (beat))
         return false;
 
-    position = beat;
-    text = noteText;
+    parsed = { beat, text };
     return true;
 }
 
-void CuetrailEditor::importNotesFromFile (const juce::File& file)
+//==============================================================================
+/** Calls the function with each line of the text, as StringArray::fromLines
+    splits it: at LF, CR LF or a lone CR, ends not included. */
+template <typename LineFunction>
+void forEachLine (const juce::String& text, LineFunction&& lineFunction)
 {
-    const auto lines = juce::StringArray::fromLines (loadImportText (file));
-    const auto importStart = processorRef.markerHistory.startAddition();
-    size_t numImported = 0;
+    auto* p = text.toRawUTF8();
 
-    for (const auto& rawLine : lines)
+    for (auto finished = *p == 0; ! finished;)
     {
-        double position = 0.0;
-        juce::String text;
+        const auto* start = p;
 
-        if (! parseNoteLine (rawLine.trim(), position, text))
-            continue;
+        while (*p != 0 && *p != '\n' && *p != '\r')
+            ++p;
 
-        const auto chord = text.startsWith (chordMark);
+        const auto* end = p;
 
-        if (chord)
-            text = text.substring (chordMark.length()).trim();
+        if (*p == 0)
+            finished = true;
+        else if (*p++ == '\r' && *p == '\n')
+            ++p;
 
-        processorRef.addNote (position, text, chord);
-        ++numImported;
+        lineFunction (TextRange { start, end });
     }
+}
+} // namespace
 
-    // One step for the whole file, however many lines it held.
-    processorRef.markerHistory.finishAddition (importStart, numImported);
-    renewCachedNotes();
-    laneAccessibility.announceImport (numImported);
-    repaint();
+bool parseTextImportLine (const juce::String& line, int numerator, int denominator, double& position, juce::String& text)
+{
+    const auto* bytes = line.toRawUTF8();
+    std::string scratch;
+    ParsedLine parsed {};
+
+    if (! parseLine ({ bytes, bytes + line.getNumBytesAsUTF8() }, numerator, denominator, scratch, parsed))
+        return false;
+
+    position = parsed.position;
+    text = parsed.text.toString();
+    return true;
+}
+
+void readTextImport (const juce::String& text, int numerator, int denominator, const std::function<void (const Note&)>& addMarker)
+{
+    std::string scratch;
+
+    const auto readLine = [&] (TextRange line)
+    {
+        ParsedLine parsed {};
+
+        if (! parseLine (trimmed (line), numerator, denominator, scratch, parsed))
+            return;
+
+        const auto chord = parsed.text.startsWith (chordMark, sizeof (chordMark) - 1);
+        const auto markerText = chord ? trimmed ({ parsed.text.begin + sizeof (chordMark) - 1, parsed.text.end })
+                                      : parsed.text;
+
+        addMarker ({ parsed.position, markerText.toString(), chord });
+    };
+
+    forEachLine (text, readLine);
 }

@@ -71,3 +71,25 @@ TEST_CASE ("Screenshot of the lane with one marker dragged and another edited", 
 
     writeSnapshot (editor, "lane-editing.png");
 }
+
+TEST_CASE ("Screenshots of the Drag MIDI handle and of files hovering over the lane", "[.screenshots]")
+{
+    CuetrailProcessor processor;
+    processor.addNote (4.0, "Verse", false);
+    processor.addNote (4.0, "Am", true);
+    processor.addNote (8.0, "F", true);
+    processor.addNote (12.0, "C/E", true);
+    processor.addNote (16.0, "G7", true);
+    processor.transport = { 9.0, 120.0, 4, 4, true };
+
+    CuetrailEditor editor (processor);
+    EditorAccess access (editor);
+    access.tick();
+    access.chordsButton().onClick();
+    access.viewStartBeat() = 2.0;
+
+    writeSnapshot (editor, "drag-midi.png");
+
+    editor.fileDragEnter ({ "/tmp/song.mid" }, 450, 70);
+    writeSnapshot (editor, "file-drop.png");
+}

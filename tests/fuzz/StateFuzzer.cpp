@@ -1,9 +1,17 @@
 #include "core/CuetrailProcessor.h"
+#include "core/Utf8.h"
+#include "core/XmlSafety.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
-// Any bytes a host hands back as state: restoring them must never crash, and
-// whatever was accepted must save and restore to the very same bytes again.
+// Any bytes a host hands back as state: restoring them must never crash,
+// even on the 1 MB stack of a Windows thread, on which hosts restore state;
+// what the safety pass lets through must nest no deeper in the parser's own
+// tree than the pass allows; no restored text may hold a code point that
+// UTF-8 cannot carry; and whatever was accepted must save and restore to the
+// very same bytes again.
 
 namespace
 {
@@ -12,6 +20,89 @@ juce::MemoryBlock saveState (CuetrailProcessor& processor)
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
     return blob;
+}
+
+/** A thread with a 1 MB stack that runs one piece of work at a time for
+    the caller, which waits: a thread started for every input would cost
+    more than the input. */
+class SmallStackThread final : private juce::Thread
+{
+public:
+    SmallStackThread()
+        : juce::Thread ("restore on a small stack", 1 << 20)
+    {
+        if (! startThread())
+            std::abort();
+    }
+
+    ~SmallStackThread() override
+    {
+        signalThreadShouldExit();
+        workReady.signal();
+        stopThread (-1);
+    }
+
+    void runAndWait (std::function<void()> work)
+    {
+        pending = std::move (work);
+        workReady.signal();
+        workDone.wait();
+    }
+
+private:
+    void run() override
+    {
+        for (;;)
+        {
+            workReady.wait();
+
+            if (threadShouldExit())
+                return;
+
+            pending();
+            workDone.signal();
+        }
+    }
+
+    std::function<void()> pending;
+    juce::WaitableEvent workReady, workDone;
+};
+
+void onSmallStack (std::function<void()> work)
+{
+    static SmallStackThread thread;
+    thread.runAndWait (std::move (work));
+}
+
+int depthOf (const juce::XmlElement& element)
+{
+    auto deepestChild = 0;
+
+    for (const auto* child : element.getChildIterator())
+        deepestChild = std::max (deepestChild, depthOf (*child));
+
+    return deepestChild + 1;
+}
+
+// The text that the state reader hands the safety pass: what follows the
+// header, no more than its length field gives.
+bool passesSafetyPass (const uint8_t* data, size_t size)
+{
+    if (size <= 8)
+        return false;
+
+    const auto declared = (int) juce::ByteOrder::littleEndianInt (data + 4);
+    const auto length = std::min ((int) size - 8, declared);
+    return length > 0 && isSafeForTheXmlParser ({ reinterpret_cast<const char*> (data) + 8, (size_t) length });
+}
+
+bool holdsOnlyEncodableTexts (const std::vector<Note>& notes)
+{
+    for (const auto& note : notes)
+        if (! isWellFormedUtf8 (note.text.toRawUTF8(), note.text.getNumBytesAsUTF8()))
+            return false;
+
+    return true;
 }
 } // namespace
 
@@ -24,7 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     CuetrailProcessor processor;
     processor.addNote (1.0, "kept unless replaced", false);
-    processor.setStateInformation (data, (int) size);
+    onSmallStack ([&]
+                  {
+                      processor.setStateInformation (data, (int) size);
+
+                      if (passesSafetyPass (data, size))
+                          if (const auto document = juce::AudioProcessor::getXmlFromBinary (data, (int) size))
+                              if (depthOf (*document) > 32)
+                                  std::abort(); });
+
+    if (! holdsOnlyEncodableTexts (processor.copyNotes()))
+        std::abort();
 
     const auto first = saveState (processor);
 

@@ -33,6 +33,8 @@ struct EditorAccess
     juce::TextButton& addButton() { return editor.addButton; }
     juce::TextButton& exportButton() { return editor.exportButton; }
     juce::TextButton& importButton() { return editor.importButton; }
+    CuetrailEditor::MidiDragHandle& midiDragHandle() { return editor.midiDragHandle; }
+    bool fileDropHovers() const { return editor.fileDropHovers; }
 
     void tick() { editor.timerCallback(); }
     bool isTimerRunning() const { return editor.isTimerRunning(); }

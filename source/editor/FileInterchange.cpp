@@ -1,0 +1,58 @@
+#include "editor/CuetrailEditor.h"
+#include "interchange/ExportFormat.h"
+#include "interchange/ImportFileReading.h"
+#include "interchange/ImportParser.h"
+#include "interchange/MidiFileFormat.h"
+
+// The file formats know nothing of the editor: these hand them the
+// processor's markers and the tempo and time signature of the latest
+// refresh tick, and put what an import reads into the processor.
+
+void CuetrailEditor::exportNotesToFile (const juce::File& file)
+{
+    writeTextExportFile (file,
+                         processorRef.copyNotes(),
+                         cachedTransport.bpm,
+                         cachedTransport.numerator,
+                         cachedTransport.denominator,
+                         juce::Time::getCurrentTime());
+}
+
+void CuetrailEditor::exportNotesToMidiFile (const juce::File& file)
+{
+    writeMidiExportFile (file, processorRef.copyNotes(), cachedTransport.bpm, cachedTransport.numerator, cachedTransport.denominator);
+}
+
+juce::String CuetrailEditor::formatBarBeat (double beat) const
+{
+    return formatBarBeatPosition (beat, cachedTransport.numerator, cachedTransport.denominator);
+}
+
+bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, juce::String& text) const
+{
+    return parseTextImportLine (line, cachedTransport.numerator, cachedTransport.denominator, position, text);
+}
+
+// Each marker goes into the processor as soon as it is read, so that one
+// that runs out of memory keeps what it had added.
+void CuetrailEditor::importNotesFromFile (const juce::File& file)
+{
+    const auto importStart = processorRef.markerHistory.startAddition();
+    size_t numImported = 0;
+
+    readMarkersFromFile (file,
+                         cachedTransport.bpm,
+                         cachedTransport.numerator,
+                         cachedTransport.denominator,
+                         [this, &numImported] (const Note& marker)
+                         {
+                             processorRef.addNote (marker.beat, marker.text, marker.chord);
+                             ++numImported;
+                         });
+
+    // One step for the whole file, however many markers it held.
+    processorRef.markerHistory.finishAddition (importStart, numImported);
+    renewCachedNotes();
+    laneAccessibility.announceImport (numImported);
+    repaint();
+}
