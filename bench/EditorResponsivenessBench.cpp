@@ -3,10 +3,11 @@
 // 60 Hz (16 ms). Each figure is the operation itself and the paint of the
 // whole window that shows its result, timed on an editor that has just been
 // opened, so that it starts without any measured text. Run under a display
-// (xvfb-run) like the tests.
+// (xvfb-run) like the tests: the keys need a window with the keyboard focus.
 
 #include "support/EditorAccess.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedXErrorsIgnored.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -229,6 +231,70 @@ void ResizeChords (benchmark::State& state)
                    { opened.editor.setSize (900, 141); });
 }
 
+//==============================================================================
+// The keys act on the lane while it has the keyboard focus, which takes a
+// window on the screen. There the framework has made the list's
+// accessibility handler, as it does in a host, whether or not a client reads it.
+
+const juce::KeyPress rightKey (juce::KeyPress::rightKey);
+const juce::KeyPress moveKey (juce::KeyPress::rightKey, juce::ModifierKeys::altModifier, 0);
+const juce::KeyPress deleteKey (juce::KeyPress::deleteKey);
+
+/** The window focused on the screen, the first marker in view selected. */
+Step selectedOnScreen (bool chords)
+{
+    return inMode (chords, [] (OpenedEditor& opened)
+                   {
+                       auto& editor = opened.editor;
+                       editor.addToDesktop (0);
+                       editor.setVisible (true);
+
+                       if (auto* peer = editor.getPeer())
+                           peer->grabFocus();
+
+                       editor.grabKeyboardFocus();
+                       editor.keyPressed (rightKey);
+                       paintOnce (opened); });
+}
+
+Step pressing (const juce::KeyPress& key)
+{
+    return [key] (OpenedEditor& opened)
+    {
+        if (! opened.editor.keyPressed (key))
+            throw std::runtime_error ("the lane did not take the key: it has no keyboard focus");
+    };
+}
+
+void KeySelectNext (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, selectedOnScreen (chords), pressing (rightKey));
+}
+
+void KeyMove (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, selectedOnScreen (chords), pressing (moveKey));
+}
+
+void KeyDelete (benchmark::State& state, bool chords)
+{
+    timeOperation (state, false, selectedOnScreen (chords), pressing (deleteKey));
+}
+
+void AccessibilityTree (benchmark::State& state, bool chords)
+{
+    // What a screen reader asks for when the list changes: every child and its title.
+    timeOperation (state, false, selectedOnScreen (chords), [] (OpenedEditor& opened)
+                   {
+                       auto* list = opened.editor.getAccessibilityHandler();
+
+                       if (list == nullptr)
+                           throw std::runtime_error ("the editor has no accessibility handler");
+
+                       for (auto* child : list->getChildren())
+                           benchmark::DoNotOptimize (child->getTitle()); });
+}
+
 void registerFigure (const std::string& name, const std::function<void (benchmark::State&)>& figure)
 {
     benchmark::RegisterBenchmark (name.c_str(), [figure] (benchmark::State& state)
@@ -262,6 +328,10 @@ void registerFigures()
         registerFigure ("EditorWheelZoomOut" + mode, inThisMode (WheelZoomOut));
         registerFigure ("EditorWheelPan" + mode, inThisMode (WheelPan));
         registerFigure ("EditorDragEvent" + mode, inThisMode (DragEvent));
+        registerFigure ("EditorKeySelectNext" + mode, inThisMode (KeySelectNext));
+        registerFigure ("EditorKeyMove" + mode, inThisMode (KeyMove));
+        registerFigure ("EditorKeyDelete" + mode, inThisMode (KeyDelete));
+        registerFigure ("EditorAccessibilityTree" + mode, inThisMode (AccessibilityTree));
     }
 }
 } // namespace
@@ -269,6 +339,7 @@ void registerFigures()
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    const ScopedXErrorsIgnored xErrors;
 
     benchmark::Initialize (&argc, argv);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CuetrailProcessor.h"
+#include "editor/LaneAccessibility.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,11 +22,14 @@
     refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
     LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, EditHistory.cpp
     (the undo and redo keys, and the steps that the gestures record in the
-    processor's history), FileInterchange.cpp (export and import of text and
-    MIDI files, through the formats under source/interchange/, which know
-    nothing of the editor), FileDialogHandlers.cpp (the Export... and
-    Import... dialogs), FileDropping.cpp (files dropped onto the window) and
-    MidiDragHandle.cpp (the MIDI export dragged out).
+    processor's history), KeyboardNavigation.cpp (the lane without a mouse:
+    selecting, editing and moving markers with keys, Tab between the lane and
+    the toolbar), LaneAccessibility.cpp (the lane as assistive technology
+    reads it), FileInterchange.cpp (export and import of text and MIDI files,
+    through the formats under source/interchange/, which know nothing of the
+    editor), FileDialogHandlers.cpp (the Export... and Import... dialogs),
+    FileDropping.cpp (files dropped onto the window) and MidiDragHandle.cpp
+    (the MIDI export dragged out).
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
     , public juce::FileDragAndDropTarget
@@ -42,9 +46,12 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
@@ -106,6 +113,7 @@ public:
 
 private:
     friend struct EditorAccess; // the test suite's window onto the view state
+    friend class LaneAccessibility;
 
     void timerCallback() override;
 
@@ -116,9 +124,10 @@ private:
     void placeTextEditor();
 
     bool isInMarkerBand (float y) const;
-    void showMarkerMenu (int index);
+    void showMarkerMenu (int index, const juce::PopupMenu::Options&);
     void applyMenuResult (int index, int result);
 
+    bool handleHistoryKey (const juce::KeyPress&);
     void takeHistoryStep (bool undo);
     void storeEditedText (int index, bool isNew, const juce::String& text);
     void removeEditedMarker (int index, bool isNew);
@@ -128,12 +137,31 @@ private:
     void revealBeat (double beat);
     void followTick();
 
+    void setUpKeyboardAccess();
+    bool handleLaneKey (const juce::KeyPress&);
+    bool handleSelectionKey (const juce::KeyPress&, int selected);
+    void moveKeyboardFocus (bool forward);
+    juce::Button* focusedToolbarButton();
+    void paintToolbarFocusOutline (juce::Graphics&);
+
+    /** Index into cachedNotes of the marker that the keys act on, or -1. Only
+        keys select; a press with the mouse clears the selection. */
+    int selectedMarker() const;
+    void selectMarker (int index);
+    void clearSelection();
+    void selectFromView (bool forward);
+    void addMarkerFromKeys();
+    void moveSelectedMarker (int index, double beats);
+    void deleteSelectedMarker (int index);
+    void drawSelectionOutline (juce::Graphics&) const;
+
     void startExportDialog();
     void startImportDialog();
     void exportChosenFile (const juce::File&);
     void importChosenFile (const juce::File&);
 
     void showFileDropHover (bool hovering);
+    void paintFileDropHover (juce::Graphics&);
     void placeMidiDragHandle (int buttonsRight, int bandTop, int bandHeight);
 
     /** The "Drag MIDI" handle at the right end of the toolbar band: dragged out
@@ -204,6 +232,13 @@ private:
     int editIndex = -1;
     bool editIsNew = false;
     MarkerHistory::AdditionStart newMarkerStart;
+
+    int selectedIndex = -1;
+    double selectedBeat = 0.0; // a list that changed under the selection ends it
+
+    // Both are destroyed after the components that they look at or listen to.
+    LaneAccessibility laneAccessibility { *this };
+    std::unique_ptr<juce::MouseListener> toolbarPressFocus;
 
     std::unique_ptr<juce::TextEditor> textEditor;
     std::unique_ptr<juce::FileChooser> fileChooser;

@@ -21,8 +21,8 @@ bool isRedoKey (const juce::KeyPress& key)
 } // namespace
 
 // While a text edit is open its text editor holds the focus and takes these
-// keys for its own undo. Every other key goes on to the host.
-bool CuetrailEditor::keyPressed (const juce::KeyPress& key)
+// keys for its own undo.
+bool CuetrailEditor::handleHistoryKey (const juce::KeyPress& key)
 {
     if (isUndoKey (key))
         takeHistoryStep (true);
@@ -42,10 +42,19 @@ void CuetrailEditor::takeHistoryStep (bool undo)
         return;
 
     auto& history = processorRef.markerHistory;
+    const auto numMarkersBefore = cachedNotes.size();
 
     if (undo ? history.undo() : history.redo())
     {
         renewCachedNotes();
+
+        // A step that moved or retexted a marker leaves every marker at its
+        // place in the list: the selection stays with its place, wherever
+        // the step put the marker's beat.
+        if (cachedNotes.size() == numMarkersBefore && juce::isPositiveAndBelow (selectedIndex, (int) cachedNotes.size()))
+            selectedBeat = cachedNotes[(size_t) selectedIndex].beat;
+
+        laneAccessibility.listChanged();
         repaint();
     }
 }
@@ -54,14 +63,17 @@ void CuetrailEditor::takeHistoryStep (bool undo)
 // only the place where the user is typing.
 void CuetrailEditor::storeEditedText (int index, bool isNew, const juce::String& text)
 {
+    const auto& before = cachedNotes[(size_t) index];
+
     if (isNew)
     {
         processorRef.setNoteText (index, text);
         processorRef.markerHistory.finishAddition (newMarkerStart, 1);
+        laneAccessibility.announceAddition ({ before.beat, text, before.chord });
     }
-    else
+    else if (processorRef.markerHistory.changeText (index, text))
     {
-        processorRef.markerHistory.changeText (index, text);
+        laneAccessibility.announceRetext (before, text);
     }
 }
 
@@ -71,6 +83,6 @@ void CuetrailEditor::removeEditedMarker (int index, bool isNew)
 {
     if (isNew)
         processorRef.removeNote (index);
-    else
-        processorRef.markerHistory.removeMarker (index);
+    else if (processorRef.markerHistory.removeMarker (index))
+        laneAccessibility.announceDeletion (cachedNotes[(size_t) index]);
 }

@@ -19,14 +19,7 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     setResizable (true, true);
     setResizeLimits (400, 100, 4000, 400);
 
-    // Keys belong to the lane. A button that kept the focus after its click,
-    // or that the framework handed it when an edit's text editor went away,
-    // would take the next Return as a click on itself; the editor takes the
-    // focus in both cases instead.
-    setWantsKeyboardFocus (true);
-
-    for (auto* button : { &chordsButton, &followButton, &addButton, &exportButton, &importButton })
-        button->setWantsKeyboardFocus (false);
+    setUpKeyboardAccess();
 
     addAndMakeVisible (chordsButton);
     chordsButton.onClick = [this]
@@ -120,5 +113,7 @@ void CuetrailEditor::switchChordMode()
     chordMode = ! chordMode;
     chordsButton.setButtonText (chordMode ? "Notes" : "Chords");
     addButton.setButtonText (chordMode ? "+ Chord @ playhead" : "+ Note @ playhead");
+    clearSelection();
+    laneAccessibility.modeSwitched();
     repaint();
 }

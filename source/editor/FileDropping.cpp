@@ -50,9 +50,8 @@ void CuetrailEditor::showFileDropHover (bool hovering)
     repaint();
 }
 
-// Over the children too, so that the whole lane takes the colour; with no
-// files hovering nothing is painted here.
-void CuetrailEditor::paintOverChildren (juce::Graphics& g)
+// With no files hovering nothing is painted here.
+void CuetrailEditor::paintFileDropHover (juce::Graphics& g)
 {
     if (! fileDropHovers)
         return;

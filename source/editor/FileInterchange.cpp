@@ -53,5 +53,6 @@ void CuetrailEditor::importNotesFromFile (const juce::File& file)
     // One step for the whole file, however many markers it held.
     processorRef.markerHistory.finishAddition (importStart, numImported);
     renewCachedNotes();
+    laneAccessibility.announceImport (numImported);
     repaint();
 }

@@ -206,10 +206,19 @@ void CuetrailEditor::paint (juce::Graphics& g)
     else
         drawNoteChips (g);
 
+    drawSelectionOutline (g);
     drawPlayhead (g);
 
     if (! laneHoldsCurrentKind())
         drawHint (g);
+}
+
+// Over the children: the toolbar's focus outline surrounds a button, and
+// files hovering colour the whole lane.
+void CuetrailEditor::paintOverChildren (juce::Graphics& g)
+{
+    paintToolbarFocusOutline (g);
+    paintFileDropHover (g);
 }
 
 float CuetrailEditor::laneBottom() const

@@ -55,6 +55,8 @@ int CuetrailEditor::markerAt (float x, float y) const
 
 void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
 {
+    clearSelection();
+
     if (editIndex >= 0)
         endEdit (false);
 
@@ -68,7 +70,7 @@ void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
     if (event.mods.isRightButtonDown())
     {
         if (index >= 0)
-            showMarkerMenu (index);
+            showMarkerMenu (index, juce::PopupMenu::Options());
 
         return;
     }
@@ -88,7 +90,7 @@ void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
     }
 }
 
-void CuetrailEditor::showMarkerMenu (int index)
+void CuetrailEditor::showMarkerMenu (int index, const juce::PopupMenu::Options& options)
 {
     juce::PopupMenu menu;
     menu.addItem (editTextItem, "Edit text", true, false);
@@ -96,7 +98,7 @@ void CuetrailEditor::showMarkerMenu (int index)
 
     // The host may close the window while the menu is open: the safe pointer
     // turns the late result into a no-op.
-    menu.showMenuAsync (juce::PopupMenu::Options(),
+    menu.showMenuAsync (options,
                         [safeThis = juce::Component::SafePointer<CuetrailEditor> (this), index] (int result)
                         {
                             if (safeThis != nullptr)
@@ -112,7 +114,12 @@ void CuetrailEditor::applyMenuResult (int index, int result)
     }
     else if (result == deleteItem)
     {
-        processorRef.markerHistory.removeMarker (index);
+        // The copy as the latest tick renewed it: what the store held there.
+        const auto deleted = juce::isPositiveAndBelow (index, (int) cachedNotes.size()) ? cachedNotes[(size_t) index] : Note {};
+
+        if (processorRef.markerHistory.removeMarker (index))
+            laneAccessibility.announceDeletion (deleted);
+
         renewCachedNotes();
         repaint();
     }
@@ -150,6 +157,11 @@ void CuetrailEditor::mouseUp (const juce::MouseEvent& event)
     if (dragIndex >= 0)
     {
         processorRef.markerHistory.finishMove (dragStart);
+
+        if (juce::isPositiveAndBelow (dragIndex, (int) cachedNotes.size())
+            && ! juce::exactlyEqual (cachedNotes[(size_t) dragIndex].beat, dragStartBeat))
+            laneAccessibility.announceMove (cachedNotes[(size_t) dragIndex]);
+
         dragIndex = -1;
     }
     else if (wasLanePress

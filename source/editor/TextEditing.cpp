@@ -20,6 +20,7 @@ void CuetrailEditor::beginEdit (int index, bool isNew)
     textEditor->setText (cachedNotes[(size_t) index].text, juce::dontSendNotification);
     textEditor->setFont (juce::FontOptions (chordMode ? chordEditFontHeight : noteEditFontHeight, juce::Font::plain));
     textEditor->setSelectAllWhenFocused (true);
+    textEditor->setTitle (laneAccessibility.editTitle (cachedNotes[(size_t) index]));
 
     // The callbacks live in this text editor instance and die with it, so a late
     // focus-loss message can never reach an edit that a newer text editor opened.

@@ -222,6 +222,11 @@ juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator,
            + " BPM, " + juce::String (numerator) + "/" + juce::String (denominator);
 }
 
+double secondsPerBeatAt (double bpm)
+{
+    return 60.0 / juce::jmax (bpm, 1.0);
+}
+
 double textFormatBeatUnit (int denominator)
 {
     return 4.0 / (double) (denominator > 0 ? denominator : 4);
@@ -246,7 +251,7 @@ juce::String formatBarBeatPosition (double beat, int numerator, int denominator)
 // that order straight away, every text was a fetch from elsewhere in memory.
 bool writeTextExport (juce::OutputStream& out, const std::vector<Note>& markers, double bpm, int numerator, int denominator, juce::Time exportTime)
 {
-    const auto secondsPerBeat = 60.0 / juce::jmax (bpm, 1.0);
+    const auto secondsPerBeat = secondsPerBeatAt (bpm);
 
     constexpr size_t bytesPerLine = 64;
     ExportText lines (markers.size() * bytesPerLine);

@@ -16,6 +16,10 @@
 /** The first line of an export file written at the given local time. */
 juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator, int denominator);
 
+/** The length of a quarter note in seconds at the tempo given, which the
+    export counts as 1 when it is below 1. */
+double secondsPerBeatAt (double bpm);
+
 /** The length in quarter notes of one beat of the time signature, which bar
     and beat numbers count in. A denominator is a positive power of two; any
     other (a host that reports 0) would put every marker at one position or

@@ -25,6 +25,8 @@ struct EditorAccess
     bool& editIsNew() { return editor.editIsNew; }
     juce::TextEditor* textEditor() { return editor.textEditor.get(); }
     juce::FileChooser* fileChooser() { return editor.fileChooser.get(); }
+    int selectedMarker() const { return editor.selectedMarker(); }
+    const juce::String& lastAnnouncement() const { return editor.laneAccessibility.lastAnnouncement(); }
 
     juce::TextButton& chordsButton() { return editor.chordsButton; }
     juce::TextButton& followButton() { return editor.followButton; }

@@ -66,6 +66,32 @@ public:
         REQUIRE (juce::Process::isForegroundProcess());
     }
 
+    /** Waits until the window has taken in the display's report that it has
+        the focus. The window reads that report with the next events from the
+        display (a paint brings some) and then gives the focus to the editor,
+        wherever it was: a test that moves the focus itself waits first. */
+    void awaitWindowFocus()
+    {
+        auto* peer = editor->getPeer();
+        REQUIRE (peer != nullptr);
+
+        for (auto attempt = 0; attempt < 200 && ! peer->isFocused(); ++attempt)
+        {
+            peer->grabFocus();
+            runMessageLoop();
+            juce::Thread::sleep (5);
+        }
+
+        REQUIRE (peer->isFocused());
+
+        for (auto frame = 0; frame < 6; ++frame)
+        {
+            editor->repaint();
+            runMessageLoop();
+            juce::Thread::sleep (10);
+        }
+    }
+
     /** Delivers whatever the framework has posted: key callbacks, focus loss,
         button clicks and menu results all arrive as messages. */
     static void runMessageLoop()
@@ -145,13 +171,16 @@ public:
 
     /** Hands a key to the window as the platform does while the host's window
         has the focus: the peer offers it to whichever component holds the
-        keyboard focus, then to that component's parents until one uses it. */
-    void pressKeyOnWindow (const juce::KeyPress& key)
+        keyboard focus, then to that component's parents until one uses it.
+        Returns whether the window used it; a key it does not use goes on to
+        the host. */
+    bool pressKeyOnWindow (const juce::KeyPress& key)
     {
         auto* peer = editor->getPeer();
         REQUIRE (peer != nullptr);
-        peer->handleKeyPress (key);
+        const auto used = peer->handleKeyPress (key);
         runMessageLoop();
+        return used;
     }
 
     /** A left click on the button with the real mouse, through the window's

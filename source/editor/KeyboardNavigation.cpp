@@ -1,0 +1,349 @@
+#include "editor/BeatOrder.h"
+#include "editor/CuetrailEditor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+// The lane without a mouse: keys that select the markers of the shown kind
+// in beat order, open, move and delete the selected one and add one at the
+// playhead, and Tab between the lane and the toolbar. Only keys select: a
+// press with the mouse clears the selection, so that someone who uses the
+// mouse alone never sees its outline.
+
+namespace
+{
+const juce::Colour keyboardFocusOutline (0xffffffff);
+constexpr float outlineThickness = 2.0f;
+constexpr float selectionOutlineGap = 2.0f;
+
+/** A press on a toolbar button with the mouse gives the keyboard focus to the
+    lane, as it did while the buttons took no focus at all: the button keeps
+    none that a later Return would click it with, and an open text edit ends
+    through its focus loss before the click acts. */
+struct ToolbarPressFocus final : juce::MouseListener
+{
+    explicit ToolbarPressFocus (juce::Component& laneToFocus)
+        : lane (laneToFocus)
+    {
+    }
+
+    void mouseDown (const juce::MouseEvent&) override { lane.grabKeyboardFocus(); }
+
+    juce::Component& lane;
+};
+
+bool isFocusMoveKey (const juce::KeyPress& key)
+{
+    return key == juce::KeyPress (juce::KeyPress::tabKey)
+           || key == juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+}
+
+const juce::KeyPress spaceKey (juce::KeyPress::spaceKey);
+const juce::KeyPress addAtPlayheadKey (juce::KeyPress::returnKey, juce::ModifierKeys::commandModifier, 0);
+
+// Option on macOS.
+constexpr auto byBeatUnit = juce::ModifierKeys::altModifier;
+constexpr auto byBar = juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier;
+} // namespace
+
+void CuetrailEditor::setUpKeyboardAccess()
+{
+    // Keys belong to the lane. The buttons are reached with Tab, but a click
+    // with the mouse never leaves the focus on one, which would take the next
+    // Return as another click on itself.
+    setWantsKeyboardFocus (true);
+    toolbarPressFocus = std::make_unique<ToolbarPressFocus> (*this);
+
+    for (auto* button : { &chordsButton, &followButton, &addButton, &exportButton, &importButton })
+    {
+        button->setWantsKeyboardFocus (true);
+        button->setMouseClickGrabsKeyboardFocus (false);
+        button->addMouseListener (toolbarPressFocus.get(), false);
+    }
+
+    laneAccessibility.describeToolbar();
+}
+
+bool CuetrailEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (isFocusMoveKey (key))
+    {
+        moveKeyboardFocus (! key.getModifiers().isShiftDown());
+        return true;
+    }
+
+    // A focused button takes Return itself; Space presses it here.
+    if (auto* button = focusedToolbarButton(); button != nullptr && key == spaceKey)
+    {
+        button->triggerClick();
+        return true;
+    }
+
+    if (handleHistoryKey (key))
+        return true;
+
+    // The lane's keys act only while the lane itself has the focus, not while
+    // a button or a text edit has it. Every key left over goes on to the host.
+    return hasKeyboardFocus (false) && handleLaneKey (key);
+}
+
+void CuetrailEditor::focusGained (FocusChangeType)
+{
+    if (selectedMarker() < 0)
+        return;
+
+    // The framework gives the list's own handler the accessibility focus
+    // after this returns; the selected marker's item takes it back after that.
+    const auto focusSelectedItem = [safeThis = juce::Component::SafePointer<CuetrailEditor> (this)]
+    {
+        if (safeThis != nullptr && safeThis->hasKeyboardFocus (false))
+            safeThis->laneAccessibility.focusSelection();
+    };
+
+    juce::MessageManager::callAsync (focusSelectedItem);
+}
+
+//==============================================================================
+void CuetrailEditor::moveKeyboardFocus (bool forward)
+{
+    const std::array<juce::Component*, 6> focusOrder { this, &chordsButton, &followButton, &addButton, &exportButton, &importButton };
+
+    // From anywhere else (an open text edit) the lane is the place to start from.
+    const auto focused = std::find (focusOrder.begin(), focusOrder.end(), getCurrentlyFocusedComponent());
+    const auto from = focused == focusOrder.end() ? size_t { 0 } : (size_t) std::distance (focusOrder.begin(), focused);
+    const auto to = (from + (forward ? 1 : focusOrder.size() - 1)) % focusOrder.size();
+
+    focusOrder[to]->grabKeyboardFocus();
+    repaint();
+}
+
+juce::Button* CuetrailEditor::focusedToolbarButton()
+{
+    for (auto* button : { &chordsButton, &followButton, &addButton, &exportButton, &importButton })
+        if (button->hasKeyboardFocus (false))
+            return button;
+
+    return nullptr;
+}
+
+void CuetrailEditor::paintToolbarFocusOutline (juce::Graphics& g)
+{
+    // Buttons in the framework's look show no keyboard focus of their own.
+    if (const auto* button = focusedToolbarButton())
+    {
+        g.setColour (keyboardFocusOutline);
+        g.drawRoundedRectangle (button->getBounds().toFloat().expanded (1.0f), 4.0f, outlineThickness);
+    }
+}
+
+//==============================================================================
+bool CuetrailEditor::handleLaneKey (const juce::KeyPress& key)
+{
+    // A drag, a press on the lane and an edit each hold an index into
+    // cachedNotes that a key could move or delete under them.
+    if (dragIndex >= 0 || lanePressed || editIndex >= 0)
+        return false;
+
+    if (key == addAtPlayheadKey)
+    {
+        addMarkerFromKeys();
+        return true;
+    }
+
+    if (const auto selected = selectedMarker(); selected >= 0)
+        return handleSelectionKey (key, selected);
+
+    // With nothing selected the arrows start from the view, Home and End from
+    // the song's ends; a lane without a marker of the kind leaves them to the host.
+    if (key == juce::KeyPress (juce::KeyPress::rightKey) || key == juce::KeyPress (juce::KeyPress::leftKey))
+    {
+        selectFromView (key.isKeyCode (juce::KeyPress::rightKey));
+        return selectedMarker() >= 0;
+    }
+
+    if (key == juce::KeyPress (juce::KeyPress::homeKey) || key == juce::KeyPress (juce::KeyPress::endKey))
+    {
+        selectMarker (key.isKeyCode (juce::KeyPress::homeKey) ? BeatOrder::first (cachedNotes, chordMode)
+                                                              : BeatOrder::last (cachedNotes, chordMode));
+        return selectedMarker() >= 0;
+    }
+
+    return false;
+}
+
+bool CuetrailEditor::handleSelectionKey (const juce::KeyPress& key, int selected)
+{
+    const auto& note = cachedNotes[(size_t) selected];
+    const auto keyCode = key.getKeyCode();
+    const auto mods = key.getModifiers().getRawFlags();
+    const auto isArrow = keyCode == juce::KeyPress::leftKey || keyCode == juce::KeyPress::rightKey;
+    const auto direction = keyCode == juce::KeyPress::rightKey ? 1.0 : -1.0;
+
+    if (isArrow && mods == 0)
+    {
+        const auto neighbour = direction > 0.0 ? BeatOrder::next (cachedNotes, chordMode, note.beat, selected)
+                                               : BeatOrder::previous (cachedNotes, chordMode, note.beat, selected);
+
+        // At either end the selection stays where it is.
+        selectMarker (neighbour >= 0 ? neighbour : selected);
+        return true;
+    }
+
+    if (isArrow && (mods == byBeatUnit || mods == byBar))
+    {
+        // A time signature below 1/1 has no beat unit or bar to move by.
+        if (cachedTransport.numerator >= 1 && cachedTransport.denominator >= 1)
+        {
+            const auto beatUnit = 4.0 / cachedTransport.denominator;
+            const auto step = mods == byBar ? cachedTransport.numerator * beatUnit : beatUnit;
+            moveSelectedMarker (selected, direction * step);
+        }
+
+        return true;
+    }
+
+    if (mods == 0 && (keyCode == juce::KeyPress::homeKey || keyCode == juce::KeyPress::endKey))
+    {
+        selectMarker (keyCode == juce::KeyPress::homeKey ? BeatOrder::first (cachedNotes, chordMode)
+                                                         : BeatOrder::last (cachedNotes, chordMode));
+        return true;
+    }
+
+    if (mods == 0 && (keyCode == juce::KeyPress::returnKey || keyCode == juce::KeyPress::F2Key))
+    {
+        beginEdit (selected, false);
+        return true;
+    }
+
+    if (mods == 0 && (keyCode == juce::KeyPress::deleteKey || keyCode == juce::KeyPress::backspaceKey))
+    {
+        deleteSelectedMarker (selected);
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+int CuetrailEditor::selectedMarker() const
+{
+    // The selection names a place in cachedNotes. When the list changes under
+    // it (an undo, a restore, an edit elsewhere) and the place no longer holds
+    // a marker of the shown kind at the selected beat, nothing is selected.
+    if (! juce::isPositiveAndBelow (selectedIndex, (int) cachedNotes.size()))
+        return -1;
+
+    const auto& note = cachedNotes[(size_t) selectedIndex];
+    return note.chord == chordMode && juce::exactlyEqual (note.beat, selectedBeat) ? selectedIndex : -1;
+}
+
+void CuetrailEditor::selectMarker (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) cachedNotes.size()) || cachedNotes[(size_t) index].chord != chordMode)
+        return;
+
+    selectedIndex = index;
+    selectedBeat = cachedNotes[(size_t) index].beat;
+    revealBeat (selectedBeat);
+    repaint();
+    laneAccessibility.focusSelection();
+}
+
+void CuetrailEditor::clearSelection()
+{
+    if (selectedIndex < 0)
+        return;
+
+    selectedIndex = -1;
+    repaint();
+    laneAccessibility.focusSelection();
+}
+
+void CuetrailEditor::selectFromView (bool forward)
+{
+    // The first marker from the window's left edge on, or the last up to its
+    // right edge; with none that way, the one nearest the window.
+    const auto fromView = forward ? BeatOrder::next (cachedNotes, chordMode, viewStartBeat, -1)
+                                  : BeatOrder::previous (cachedNotes, chordMode, viewStartBeat + visibleBeats(), std::numeric_limits<int>::max());
+    const auto nearest = forward ? BeatOrder::last (cachedNotes, chordMode) : BeatOrder::first (cachedNotes, chordMode);
+
+    selectMarker (fromView >= 0 ? fromView : nearest);
+}
+
+void CuetrailEditor::addMarkerFromKeys()
+{
+    addMarkerAt (cachedTransport.ppqPosition);
+
+    // The new marker is selected once its text is stored; an edit that takes
+    // it away again leaves nothing selected.
+    if (editIndex >= 0 && editIsNew)
+    {
+        selectedIndex = editIndex;
+        selectedBeat = cachedNotes[(size_t) editIndex].beat;
+    }
+}
+
+void CuetrailEditor::moveSelectedMarker (int index, double beats)
+{
+    auto& note = cachedNotes[(size_t) index];
+    const auto beat = juce::jmax (note.beat + beats, 0.0);
+
+    // Far from the song start a step can vanish in the rounding, and past the
+    // largest number it would leave no position at all.
+    if (! std::isfinite (beat) || juce::exactlyEqual (beat, note.beat))
+        return;
+
+    // A move from one key press is one step, as a drag from press to release.
+    const auto start = processorRef.markerHistory.startMove (index);
+    note.beat = beat;
+    processorRef.setNoteBeat (index, beat);
+    processorRef.markerHistory.finishMove (start);
+
+    laneAccessibility.announceMove (note);
+    selectMarker (index);
+}
+
+void CuetrailEditor::deleteSelectedMarker (int index)
+{
+    const auto deleted = cachedNotes[(size_t) index];
+
+    // The selection goes on to the marker after it in beat order, or to the
+    // one before it when it was the last.
+    auto neighbour = BeatOrder::next (cachedNotes, chordMode, deleted.beat, index);
+
+    if (neighbour < 0)
+        neighbour = BeatOrder::previous (cachedNotes, chordMode, deleted.beat, index);
+
+    if (! processorRef.markerHistory.removeMarker (index))
+        return;
+
+    // The copy follows the store as a drag keeps it in step: renewing the
+    // whole of it would cost more than everything else that a key does.
+    cachedNotes.erase (cachedNotes.begin() + index);
+    laneAccessibility.announceDeletion (deleted);
+
+    if (neighbour < 0)
+        clearSelection();
+    else
+        selectMarker (neighbour > index ? neighbour - 1 : neighbour);
+}
+
+void CuetrailEditor::drawSelectionOutline (juce::Graphics& g) const
+{
+    const auto selected = selectedMarker();
+
+    // The text editor of an edit covers the marker.
+    if (selected < 0 || selected == editIndex)
+        return;
+
+    const auto box = markerBox (cachedNotes[(size_t) selected]);
+
+    if (box.getRight() < 0.0f || box.getX() > (float) getWidth())
+        return;
+
+    g.setColour (keyboardFocusOutline);
+    g.drawRoundedRectangle (box.expanded (selectionOutlineGap), 4.0f + selectionOutlineGap, outlineThickness);
+}
