@@ -1,4 +1,5 @@
 #include "interchange/MidiFileFormat.h"
+#include "interchange/MidiMetaEvents.h"
 #include "interchange/TextDecoding.h"
 
 #include <algorithm>
@@ -117,16 +118,6 @@ std::optional<TickScale> scaleOf (juce::uint32 division, double bpm)
     const auto framesPerSecond = frameRate == 29 ? 30000.0 / 1001.0 : (double) frameRate;
     return TickScale { juce::jmax (bpm, 1.0) / 60.0 / (framesPerSecond * ticksPerFrame) };
 }
-
-enum MetaType : juce::uint8
-{
-    textEvent = 0x01,
-    trackNameEvent = 0x03,
-    lyricEvent = 0x05,
-    markerEvent = 0x06,
-    cuePointEvent = 0x07,
-    endOfTrackEvent = 0x2f,
-};
 
 bool carriesMarkerText (juce::uint8 type)
 {

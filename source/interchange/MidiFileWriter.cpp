@@ -2,6 +2,7 @@
 
 #include "interchange/ChordSymbols.h"
 #include "interchange/FileReplacing.h"
+#include "interchange/MidiMetaEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +19,6 @@ constexpr juce::uint32 lastTick = 0x0fffffff;
 constexpr juce::uint8 chordChannelStatus = 0; // channel 1
 constexpr juce::uint8 chordVelocity = 96;
 constexpr juce::uint8 releaseVelocity = 64;
-
-enum MetaType : juce::uint8
-{
-    textEvent = 0x01,
-    trackNameEvent = 0x03,
-    markerEvent = 0x06,
-    endOfTrackEvent = 0x2f,
-    tempoEvent = 0x51,
-    timeSignatureEvent = 0x58,
-};
 
 void writeBigEndian (juce::MemoryOutputStream& out, juce::uint32 value, int numBytes)
 {
@@ -48,7 +39,7 @@ void writeVariableLength (juce::MemoryOutputStream& out, juce::uint32 value)
 class TrackWriter
 {
 public:
-    void meta (juce::uint32 tick, MetaType type, const void* data, size_t numBytes)
+    void meta (juce::uint32 tick, MidiMetaType type, const void* data, size_t numBytes)
     {
         const auto length = (juce::uint32) std::min (numBytes, (size_t) lastTick);
         startEvent (tick);
@@ -60,7 +51,7 @@ public:
             body.write (data, length);
     }
 
-    void text (juce::uint32 tick, MetaType type, const juce::String& text)
+    void text (juce::uint32 tick, MidiMetaType type, const juce::String& text)
     {
         meta (tick, type, text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
