@@ -49,7 +49,6 @@ struct KeyboardFixture : EditorFixture
     explicit KeyboardFixture (std::initializer_list<Note> markers = song)
         : EditorFixture (markers)
     {
-        awaitWindowFocus();
         editor->grabKeyboardFocus();
         runMessageLoop();
     }

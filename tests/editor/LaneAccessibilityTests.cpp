@@ -38,7 +38,6 @@ struct AccessibleEditor : EditorFixture
         }
 
         view().tick();
-        awaitWindowFocus();
         editor->grabKeyboardFocus();
         runMessageLoop();
     }

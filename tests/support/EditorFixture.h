@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/DisplayEvents.h"
 #include "support/EditorAccess.h"
 #include "support/MouseEvents.h"
 #include "support/NoteComparison.h"
@@ -54,42 +55,32 @@ public:
     /** Puts the window on the desktop with the keyboard focus, as the focused
         host window that embeds a plug-in would have it. A process whose
         windows have no focus is in the background, and the framework's popup
-        menus close themselves there. */
+        menus close themselves there.
+
+        The display reports the focus with its next events, and the window
+        then gives the focus to the editor wherever it was: a report that came
+        late would end a text edit that the test had opened meanwhile, so this
+        waits for it. */
     static void showFocused (juce::Component& window)
     {
         window.addToDesktop (0);
         window.setVisible (true);
 
-        if (auto* peer = window.getPeer())
-            peer->grabFocus();
-
-        REQUIRE (juce::Process::isForegroundProcess());
-    }
-
-    /** Waits until the window has taken in the display's report that it has
-        the focus. The window reads that report with the next events from the
-        display (a paint brings some) and then gives the focus to the editor,
-        wherever it was: a test that moves the focus itself waits first. */
-    void awaitWindowFocus()
-    {
-        auto* peer = editor->getPeer();
+        auto* peer = window.getPeer();
         REQUIRE (peer != nullptr);
 
-        for (auto attempt = 0; attempt < 200 && ! peer->isFocused(); ++attempt)
+        // A window that the display has not mapped yet cannot take the focus:
+        // the request is repeated until it can.
+        for (auto attempt = 0; attempt < 2000 && ! window.hasKeyboardFocus (true); ++attempt)
         {
             peer->grabFocus();
+            wakeDisplayEvents (*peer);
+            juce::Thread::sleep (attempt == 0 ? 0 : 5);
             runMessageLoop();
-            juce::Thread::sleep (5);
         }
 
-        REQUIRE (peer->isFocused());
-
-        for (auto frame = 0; frame < 6; ++frame)
-        {
-            editor->repaint();
-            runMessageLoop();
-            juce::Thread::sleep (10);
-        }
+        REQUIRE (window.hasKeyboardFocus (true));
+        REQUIRE (juce::Process::isForegroundProcess());
     }
 
     /** Delivers whatever the framework has posted: key callbacks, focus loss,
