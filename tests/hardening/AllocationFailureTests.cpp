@@ -1,5 +1,6 @@
 #include "interchange/InterchangeFixture.h"
 #include "support/MouseEvents.h"
+#include "support/ReplacedAllocation.h"
 #include "support/StateBlob.h"
 
 #include <catch2/catch.hpp>
@@ -19,27 +20,6 @@ namespace
 {
 thread_local std::size_t failingSize = std::numeric_limits<std::size_t>::max();
 thread_local long allocationsBeforeFailure = -1;
-
-void* allocate (std::size_t size)
-{
-    if (size >= failingSize)
-        throw std::bad_alloc();
-
-    // One allocation fails, so that what handles it can allocate again.
-    if (allocationsBeforeFailure == 0)
-    {
-        allocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-
-    if (allocationsBeforeFailure > 0)
-        --allocationsBeforeFailure;
-
-    if (auto* block = std::malloc (size == 0 ? 1 : size))
-        return block;
-
-    throw std::bad_alloc();
-}
 
 /** While it lives, this thread's allocations of a megabyte or more fail. */
 struct LargeAllocationsFail
@@ -71,44 +51,25 @@ bool isLockFreeForOtherThreads (CuetrailProcessor& processor)
 }
 } // namespace
 
-void* operator new (std::size_t size)
+void* replacedAllocation (std::size_t size)
 {
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
+    if (size >= failingSize)
+        throw std::bad_alloc();
+
+    // One allocation fails, so that what handles it can allocate again.
+    if (allocationsBeforeFailure == 0)
     {
-        return allocate (size);
+        allocationsBeforeFailure = -1;
+        throw std::bad_alloc();
     }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new (size, tag);
-}
-void operator delete (void* block) noexcept
-{
-    std::free (block);
-}
-void operator delete[] (void* block) noexcept
-{
-    std::free (block);
-}
-void operator delete (void* block, std::size_t) noexcept
-{
-    std::free (block);
-}
-void operator delete[] (void* block, std::size_t) noexcept
-{
-    std::free (block);
+
+    if (allocationsBeforeFailure > 0)
+        --allocationsBeforeFailure;
+
+    if (auto* block = std::malloc (size == 0 ? 1 : size))
+        return block;
+
+    throw std::bad_alloc();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "core/CuetrailProcessor.h"
 #include "support/FakePlayHead.h"
+#include "support/ReplacedAllocation.h"
 
 #include <catch2/catch.hpp>
 
@@ -15,17 +16,6 @@ namespace
 thread_local bool countingThisThread = false;
 thread_local long allocationsOnThisThread = 0;
 
-void* allocate (std::size_t size)
-{
-    if (countingThisThread)
-        ++allocationsOnThisThread;
-
-    if (auto* block = std::malloc (size == 0 ? 1 : size))
-        return block;
-
-    throw std::bad_alloc();
-}
-
 struct AllocationCounter
 {
     AllocationCounter()
@@ -40,44 +30,15 @@ struct AllocationCounter
 };
 } // namespace
 
-void* operator new (std::size_t size)
+void* replacedAllocation (std::size_t size)
 {
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new (size, tag);
-}
-void operator delete (void* block) noexcept
-{
-    std::free (block);
-}
-void operator delete[] (void* block) noexcept
-{
-    std::free (block);
-}
-void operator delete (void* block, std::size_t) noexcept
-{
-    std::free (block);
-}
-void operator delete[] (void* block, std::size_t) noexcept
-{
-    std::free (block);
+    if (countingThisThread)
+        ++allocationsOnThisThread;
+
+    if (auto* block = std::malloc (size == 0 ? 1 : size))
+        return block;
+
+    throw std::bad_alloc();
 }
 
 TEST_CASE ("The audio path allocates nothing over thousands of blocks", "[realtime]")
