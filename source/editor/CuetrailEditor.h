@@ -121,6 +121,9 @@ private:
     void renewCachedNotes();
     void switchChordMode();
     void layoutToolbar();
+
+    /** The five toolbar buttons, left to right. */
+    std::array<juce::TextButton*, 5> toolbarButtons();
     void placeTextEditor();
 
     bool isInMarkerBand (float y) const;

@@ -60,11 +60,16 @@ void CuetrailEditor::resized()
     placeTextEditor();
 }
 
+std::array<juce::TextButton*, 5> CuetrailEditor::toolbarButtons()
+{
+    return { &chordsButton, &followButton, &addButton, &exportButton, &importButton };
+}
+
 void CuetrailEditor::layoutToolbar()
 {
     const auto bandHeight = juce::jmin (getHeight(), toolbarHeight);
     const auto bandTop = getHeight() - bandHeight;
-    juce::TextButton* buttons[] = { &chordsButton, &followButton, &addButton, &exportButton, &importButton };
+    const auto buttons = toolbarButtons();
 
     auto stripLeft = 0;
 

@@ -57,7 +57,7 @@ void CuetrailEditor::setUpKeyboardAccess()
     setWantsKeyboardFocus (true);
     toolbarPressFocus = std::make_unique<ToolbarPressFocus> (*this);
 
-    for (auto* button : { &chordsButton, &followButton, &addButton, &exportButton, &importButton })
+    for (auto* button : toolbarButtons())
     {
         button->setWantsKeyboardFocus (true);
         button->setMouseClickGrabsKeyboardFocus (false);
@@ -109,7 +109,9 @@ void CuetrailEditor::focusGained (FocusChangeType)
 //==============================================================================
 void CuetrailEditor::moveKeyboardFocus (bool forward)
 {
-    const std::array<juce::Component*, 6> focusOrder { this, &chordsButton, &followButton, &addButton, &exportButton, &importButton };
+    const auto buttons = toolbarButtons();
+    std::array<juce::Component*, 1 + buttons.size()> focusOrder { this };
+    std::copy (buttons.begin(), buttons.end(), focusOrder.begin() + 1);
 
     // From anywhere else (an open text edit) the lane is the place to start from.
     const auto focused = std::find (focusOrder.begin(), focusOrder.end(), getCurrentlyFocusedComponent());
@@ -122,7 +124,7 @@ void CuetrailEditor::moveKeyboardFocus (bool forward)
 
 juce::Button* CuetrailEditor::focusedToolbarButton()
 {
-    for (auto* button : { &chordsButton, &followButton, &addButton, &exportButton, &importButton })
+    for (auto* button : toolbarButtons())
         if (button->hasKeyboardFocus (false))
             return button;
 
