@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CuetrailProcessor.h"
+#include "editor/HostKeyForwarding.h"
 #include "editor/LaneAccessibility.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,6 +47,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
     void focusGained (FocusChangeType) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -82,6 +84,10 @@ public:
 
     void beginEdit (int index, bool isNew);
     void endEdit (bool cancel);
+
+    /** How long an open edit waits for the focus to come back to the window
+        after the window as a whole lost it, before the loss ends the edit. */
+    static constexpr juce::uint32 focusReturnWaitMs = 1000;
 
     //==============================================================================
     /** The text export of all markers in the cached tempo and time signature. */
@@ -125,6 +131,9 @@ private:
     /** The five toolbar buttons, left to right. */
     std::array<juce::TextButton*, 5> toolbarButtons();
     void placeTextEditor();
+    void textFieldLostFocus();
+    bool giveFocusBackToTextField();
+    void endEditLeftWithoutFocus();
 
     bool isInMarkerBand (float y) const;
     void showMarkerMenu (int index, const juce::PopupMenu::Options&);
@@ -141,6 +150,7 @@ private:
     void followTick();
 
     void setUpKeyboardAccess();
+    bool handleWindowKey (const juce::KeyPress&);
     bool handleLaneKey (const juce::KeyPress&);
     bool handleSelectionKey (const juce::KeyPress&, int selected);
     void moveKeyboardFocus (bool forward);
@@ -241,9 +251,29 @@ private:
 
     // Both are destroyed after the components that they look at or listen to.
     LaneAccessibility laneAccessibility { *this };
+    HostKeyForwarding hostKeys { *this };
     std::unique_ptr<juce::MouseListener> toolbarPressFocus;
 
-    std::unique_ptr<juce::TextEditor> textEditor;
+    /** The in-place text field: the framework's text editor, which also
+        remembers whether the framework last told it that it gained or that
+        it lost the keyboard focus. On Linux a window that gets the display's
+        focus back hands it to the component that held it when the window
+        lost it, even where the field has taken the focus since, and without
+        telling the field; the editor then gives the field its focus back. */
+    class TextField final : public juce::TextEditor
+    {
+    public:
+        bool believesItHasFocus() const { return toldItHasFocus; }
+
+        void focusGained (FocusChangeType) override;
+        void focusLost (FocusChangeType) override;
+
+    private:
+        bool toldItHasFocus = false;
+    };
+
+    std::unique_ptr<TextField> textEditor;
+    juce::uint32 focusLeftWindowAt = 0; // while an edit waits for the focus to return
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     juce::TextButton chordsButton { "Chords" };

@@ -90,6 +90,7 @@ void CuetrailEditor::layoutToolbar()
 void CuetrailEditor::timerCallback()
 {
     copyTransport();
+    endEditLeftWithoutFocus();
 
     // A drag or an edit holds an index into cachedNotes: keep the copy still.
     if (dragIndex < 0 && editIndex < 0)

@@ -67,7 +67,26 @@ void CuetrailEditor::setUpKeyboardAccess()
     laneAccessibility.describeToolbar();
 }
 
+// Keys come here from whichever of the window's components has the focus
+// and did not use them. Every key left over goes on to the host.
 bool CuetrailEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (handleWindowKey (key))
+        return true;
+
+    hostKeys.keyNotUsed (key);
+    return false;
+}
+
+bool CuetrailEditor::keyStateChanged (bool isKeyDown)
+{
+    if (! isKeyDown)
+        hostKeys.releaseKeysNoLongerDown();
+
+    return false;
+}
+
+bool CuetrailEditor::handleWindowKey (const juce::KeyPress& key)
 {
     if (isFocusMoveKey (key))
     {
@@ -86,13 +105,13 @@ bool CuetrailEditor::keyPressed (const juce::KeyPress& key)
         return true;
 
     // The lane's keys act only while the lane itself has the focus, not while
-    // a button or a text edit has it. Every key left over goes on to the host.
+    // a button or a text edit has it.
     return hasKeyboardFocus (false) && handleLaneKey (key);
 }
 
 void CuetrailEditor::focusGained (FocusChangeType)
 {
-    if (selectedMarker() < 0)
+    if (giveFocusBackToTextField() || selectedMarker() < 0)
         return;
 
     // The framework gives the list's own handler the accessibility focus
