@@ -9,7 +9,7 @@ packages=(
     g++ make cmake ninja-build pkg-config dpkg-dev
     libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxtst-dev zlib1g-dev libpng-dev libjpeg-dev
-    xvfb xauth x11-utils fonts-dejavu-core
+    xvfb xauth x11-utils openbox fonts-dejavu-core
     catch2 libbenchmark-dev
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     ${CUETRAIL_EXTRA_PACKAGES:-}

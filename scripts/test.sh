@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the test preset and runs the whole suite.
-# GUI tests need a display: without one the suite runs under Xvfb.
+# GUI tests need a display: without one the suite runs on a virtual desktop
+# (scripts/desktop: Xvfb with the openbox window manager).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,9 +19,10 @@ jobs="$(nproc)"
 cmake --preset test
 cmake --build --preset test --parallel "$jobs"
 
+# The windows open on a desktop with a window manager, as users' do.
 run_ctest=(ctest --preset test --parallel "$jobs")
 if [[ -z "${DISPLAY:-}" ]]; then
-    xvfb-run -a -s "-screen 0 1600x1000x24" "${run_ctest[@]}"
+    scripts/desktop "${run_ctest[@]}"
 else
     "${run_ctest[@]}"
 fi

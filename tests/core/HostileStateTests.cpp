@@ -53,7 +53,10 @@ void restoreOnSmallStack (CuetrailProcessor& processor, const std::string& blob)
 
     Restore thread (processor, blob);
     REQUIRE (thread.startThread());
-    REQUIRE (thread.waitForThreadToExit (-1));
+    // A restore that overflowed the stack would end the process; one that
+    // looped would hold the run, so the wait has an end.
+    INFO ("waited a minute for the restore on a 1 MB stack to end");
+    REQUIRE (thread.waitForThreadToExit (60000));
 }
 
 std::vector<Note> restoredFrom (const std::string& blob)

@@ -1,7 +1,7 @@
 #include "HostedEditor.h"
+#include "StateStreams.h"
 
 #include <catch2/catch.hpp>
-#include <public.sdk/source/common/memorystream.h>
 #include <X11/keysym.h>
 
 #include <string>
@@ -17,34 +17,7 @@ namespace
 constexpr int addButtonX = 210;
 constexpr int addButtonY = 127;
 
-// The plug-in's blob for these markers: magic, 32-bit little-endian length of
-// the XML, the XML, a zero byte.
-std::string blobOf (const std::string& notesXml)
-{
-    const auto xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <CuetrailState>"s + notesXml + "</CuetrailState>";
-    const auto length = (uint32) xml.size();
-    std::string blob = "VC2!";
-
-    for (auto shift = 0; shift < 32; shift += 8)
-        blob += (char) ((length >> shift) & 0xff);
-
-    return blob + xml + '\0';
-}
-
 const auto verseXml = "<Note ppq=\"8.0\" text=\"Verse\" chord=\"0\"/>"s;
-
-std::string saveState (Vst::IComponent& component)
-{
-    auto stream = owned (new MemoryStream());
-    REQUIRE (component.getState (stream) == kResultOk);
-    return { stream->getData(), (size_t) stream->getSize() };
-}
-
-void restoreState (Vst::IComponent& component, std::string bytes)
-{
-    auto stream = owned (new MemoryStream (bytes.data(), (TSize) bytes.size()));
-    REQUIRE (component.setState (stream) == kResultOk);
-}
 } // namespace
 
 TEST_CASE ("A marker added and undone in the plug-in's own window tells the host each time that the project changed", "[host][editor][focus]")

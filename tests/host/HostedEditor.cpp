@@ -3,11 +3,13 @@
 // After the SDK's headers: Xlib defines macros such as None, Bool and Status.
 #include <X11/extensions/XTest.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <poll.h>
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 using namespace Steinberg;
 
@@ -92,6 +94,12 @@ void HostRunLoop::runFor (std::chrono::milliseconds duration)
 
 // A handler may register and unregister descriptors from inside its own
 // callback, so each is looked up again before it is called.
+void HostRunLoop::watchHostDescriptor (int fd, std::function<void()> onReadable)
+{
+    hostFd = onReadable != nullptr ? fd : -1;
+    onHostFdReadable = std::move (onReadable);
+}
+
 void HostRunLoop::serveOnce (std::chrono::milliseconds wait)
 {
     std::vector<pollfd> fds;
@@ -100,11 +108,20 @@ void HostRunLoop::serveOnce (std::chrono::milliseconds wait)
         fds.push_back ({ watch.fd, POLLIN, 0 });
 
     const auto snapshot = watches;
+
+    if (hostFd >= 0)
+        fds.push_back ({ hostFd, POLLIN, 0 });
+
     poll (fds.data(), (nfds_t) fds.size(), (int) wait.count());
 
-    for (size_t i = 0; i < fds.size(); ++i)
+    for (size_t i = 0; i < snapshot.size(); ++i)
         if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && isWatched (snapshot[i]))
             snapshot[i].handler->onFDIsSet (snapshot[i].fd);
+
+    // The host's own events are served on every turn: the X library may have
+    // read them into its queue while answering a question.
+    if (onHostFdReadable != nullptr)
+        onHostFdReadable();
 
     const auto now = std::chrono::steady_clock::now();
 
@@ -201,8 +218,9 @@ Display* openDisplayAsAHost()
 }
 } // namespace
 
-HostWindow::HostWindow (int width, int height)
+HostWindow::HostWindow (int width, int height, HostRunLoop& loop)
     : display (openDisplayAsAHost())
+    , servingLoop (loop)
 {
     if (display == nullptr)
         throw std::runtime_error ("no X display: run the host tests under Xvfb");
@@ -215,12 +233,33 @@ HostWindow::HostWindow (int width, int height)
     // Below the corner where other tests' windows open, and within the
     // smallest screen that xvfb-run gives by default (640 by 480).
     window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 300, (unsigned) width, (unsigned) height, 0, 0, 0);
+
+    // Keys that the view hands on to its host arrive here, as they would at
+    // a host's window, and so does the focus that a window manager gives it.
+    XSelectInput (display, window, KeyPressMask | KeyReleaseMask | FocusChangeMask);
+
+    auto protocols = XInternAtom (display, "WM_TAKE_FOCUS", False);
+    takeFocusAtom = protocols;
+    XSetWMProtocols (display, window, &protocols, 1);
+
+    XWMHints hints {};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints (display, window, &hints);
+
+    focusProxy = XCreateSimpleWindow (display, window, -1, -1, 1, 1, 0, 0, 0);
+    XSelectInput (display, focusProxy, KeyPressMask | KeyReleaseMask | FocusChangeMask);
+    XMapWindow (display, focusProxy);
     XMapWindow (display, window);
     XSync (display, False);
+
+    servingLoop.watchHostDescriptor (ConnectionNumber (display), [this]
+                                     { serveEvents(); });
 }
 
 HostWindow::~HostWindow()
 {
+    servingLoop.watchHostDescriptor (-1, nullptr);
     XDestroyWindow (display, window);
     XCloseDisplay (display);
 }
@@ -239,7 +278,7 @@ bool HostWindow::holdsAShownView() const
     for (unsigned int i = 0; i < numChildren && ! shown; ++i)
     {
         XWindowAttributes attributes;
-        shown = XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable;
+        shown = children[i] != focusProxy && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable;
     }
 
     if (children != nullptr)
@@ -248,9 +287,59 @@ bool HostWindow::holdsAShownView() const
     return shown;
 }
 
+bool HostWindow::viewHasTheFocus() const
+{
+    ::Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focused, &revertTo);
+
+    // The view's window, or one inside it, lies below this one and is not
+    // the window that takes the focus for the host.
+    for (auto w = focused; w != 0 && w != focusProxy;)
+    {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (display, w, &root, &parent, &children, &numChildren) == 0)
+            return false;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == window)
+            return true;
+
+        w = parent == root ? 0 : parent;
+    }
+
+    return false;
+}
+
 // Each press and release is followed by a turn of the run loop, so that the
 // plug-in sees them as separate events, as it would from a hand.
 void HostWindow::click (int x, int y, HostRunLoop& runLoop)
+{
+    moveThePointerTo (x, y, runLoop);
+
+    for (const auto pressed : { True, False })
+    {
+        XTestFakeButtonEvent (display, 1, pressed, CurrentTime);
+        XSync (display, False);
+        runLoop.runFor (std::chrono::milliseconds (50));
+    }
+}
+
+void HostWindow::tap (int x, int y, HostRunLoop& runLoop)
+{
+    moveThePointerTo (x, y, runLoop);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XSync (display, False);
+    runLoop.runFor (std::chrono::milliseconds (100));
+}
+
+void HostWindow::moveThePointerTo (int x, int y, HostRunLoop& runLoop)
 {
     int rootX = 0, rootY = 0;
     ::Window child = 0;
@@ -260,13 +349,6 @@ void HostWindow::click (int x, int y, HostRunLoop& runLoop)
     XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
     XSync (display, False);
     runLoop.runFor (std::chrono::milliseconds (50));
-
-    for (const auto pressed : { True, False })
-    {
-        XTestFakeButtonEvent (display, 1, pressed, CurrentTime);
-        XSync (display, False);
-        runLoop.runFor (std::chrono::milliseconds (50));
-    }
 }
 
 void HostWindow::pressKeys (const std::vector<unsigned long>& keysyms, HostRunLoop& runLoop)
@@ -295,6 +377,64 @@ void HostWindow::sendKey (unsigned long keysym, bool pressed, HostRunLoop& runLo
     XTestFakeKeyEvent (display, keycode, pressed ? True : False, CurrentTime);
     XSync (display, False);
     runLoop.runFor (std::chrono::milliseconds (20));
+}
+
+std::vector<HostWindow::ReceivedKey> HostWindow::takeReceivedKeys()
+{
+    XSync (display, False);
+    serveEvents();
+    return std::exchange (receivedKeys, {});
+}
+
+void HostWindow::serveEvents()
+{
+    while (XPending (display) > 0)
+    {
+        XEvent event;
+        XNextEvent (display, &event);
+
+        if (event.type == KeyPress || event.type == KeyRelease)
+        {
+            receivedKeys.push_back ({ XLookupKeysym (&event.xkey, 0), event.xkey.state, event.type == KeyPress });
+        }
+        else if ((event.type == ClientMessage && (Atom) event.xclient.data.l[0] == takeFocusAtom)
+                 || (event.type == FocusIn && event.xfocus.window == window))
+        {
+            XSetInputFocus (display, focusProxy, RevertToParent, CurrentTime);
+            focusHandOverDue = std::chrono::steady_clock::now() + std::chrono::milliseconds (40);
+        }
+    }
+
+    if (focusHandOverDue.has_value() && std::chrono::steady_clock::now() >= *focusHandOverDue)
+    {
+        focusHandOverDue.reset();
+        handFocusToTheView();
+    }
+}
+
+void HostWindow::handFocusToTheView()
+{
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+        return;
+
+    for (unsigned int i = 0; i < numChildren; ++i)
+    {
+        XWindowAttributes attributes;
+
+        if (children[i] != focusProxy && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+        {
+            XSetInputFocus (display, children[i], RevertToParent, CurrentTime);
+            XFlush (display);
+            break;
+        }
+    }
+
+    if (children != nullptr)
+        XFree (children);
 }
 
 //==============================================================================
@@ -334,7 +474,7 @@ HostedEditor::HostedEditor()
 
     view->setFrame (&runLoop);
     view->getSize (&viewSize);
-    hostWindow = std::make_unique<HostWindow> (viewSize.getWidth(), viewSize.getHeight());
+    hostWindow = std::make_unique<HostWindow> (viewSize.getWidth(), viewSize.getHeight(), runLoop);
 
     if (view->attached (reinterpret_cast<void*> (hostWindow->windowId()), kPlatformTypeX11EmbedWindowID) != kResultOk)
         throw std::runtime_error ("the view does not attach to the host's window");

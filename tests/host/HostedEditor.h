@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     bool runUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout);
     void runFor (std::chrono::milliseconds);
 
+    /** The host's own descriptor, served beside the plug-in's; none at a time
+        when the callback is empty. */
+    void watchHostDescriptor (int fd, std::function<void()> onReadable);
+
     Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView*, Steinberg::ViewRect*) override;
 
     Steinberg::tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override;
@@ -86,14 +91,21 @@ private:
 
     std::vector<Watch> watches;
     std::vector<Timer> timers;
+    int hostFd = -1;
+    std::function<void()> onHostFdReadable;
 };
 
 /** A top-level window of the host's own, on its own connection to the X
-    display named by DISPLAY. */
+    display named by DISPLAY. Like a toolkit's window that embeds a view, it
+    hands the display's focus on to the view whenever it gets it itself, as
+    toolkits do: it takes part in the window manager's focus protocol, which
+    gives the focus to the host's top-level window on every click, takes the
+    focus into a small window of its own, and a few turns of its run loop
+    later hands it to the view. */
 class HostWindow
 {
 public:
-    HostWindow (int width, int height);
+    HostWindow (int width, int height, HostRunLoop&);
     ~HostWindow();
 
     unsigned long windowId() const { return window; }
@@ -101,8 +113,16 @@ public:
     /** Whether the view has put a window of its own, mapped, inside this one. */
     bool holdsAShownView() const;
 
+    /** Whether the display's keyboard focus is in the view's window, where
+        keys typed now go to the view. */
+    bool viewHasTheFocus() const;
+
     /** A left click at a point of the window, through the X server. */
     void click (int x, int y, HostRunLoop&);
+
+    /** A click whose release follows its press at once, as a touchpad's tap
+        or xdotool's click gives it: both reach the view in one read. */
+    void tap (int x, int y, HostRunLoop&);
 
     /** Presses and releases the key of each keysym in turn. */
     void pressKeys (const std::vector<unsigned long>& keysyms, HostRunLoop&);
@@ -110,11 +130,35 @@ public:
     /** Presses a key while a modifier key is held down. */
     void pressKeyHolding (unsigned long modifierKeysym, unsigned long keysym, HostRunLoop&);
 
+    /** A key event that reached this window itself, rather than the view's. */
+    struct ReceivedKey
+    {
+        unsigned long keysym = 0;
+        unsigned int modifiers = 0; // the X library's state bits
+        bool pressed = false;
+
+        bool operator== (const ReceivedKey& other) const
+        {
+            return keysym == other.keysym && modifiers == other.modifiers && pressed == other.pressed;
+        }
+    };
+
+    /** The key events that reached this window since the last call. */
+    std::vector<ReceivedKey> takeReceivedKeys();
+
 private:
+    void moveThePointerTo (int x, int y, HostRunLoop&);
     void sendKey (unsigned long keysym, bool pressed, HostRunLoop&);
+    void serveEvents();
+    void handFocusToTheView();
 
     _XDisplay* display = nullptr;
     unsigned long window = 0;
+    unsigned long focusProxy = 0;
+    unsigned long takeFocusAtom = 0;
+    HostRunLoop& servingLoop;
+    std::vector<ReceivedKey> receivedKeys;
+    std::optional<std::chrono::steady_clock::time_point> focusHandOverDue;
 };
 
 /** One instance as a host runs it with its window open: the component and the

@@ -7,9 +7,8 @@
     The framework reads the display's events when its connection has data to
     read, but every question that it asks the display (is the window focused,
     is it mapped) reads the events that came before the answer into a queue
-    of the X library, where they wait until more data arrives. A focus report
-    can wait there until a later test step, and then take the focus from
-    whatever that step had given it to. This sends the window an event of no
-    meaning, so that the connection has data and the queue is read. Does
-    nothing off Linux. */
+    of the X library, where they wait until more data arrives. A window that
+    waits for the report that it has the focus could wait there for ever.
+    This sends the window an event of no meaning, so that the connection has
+    data and the queue is read. Does nothing off Linux. */
 void wakeDisplayEvents (juce::ComponentPeer&);
