@@ -9,10 +9,11 @@ cd "$root"
 
 scripts/setup.sh
 
-# Ardour is only for the DAW test and mido for a reading of the MIDI export;
-# both tests skip where these cannot be installed.
-if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} ardour python3 python3-mido" scripts/setup.sh; then
-    echo "test: Ardour or mido could not be installed; the DAW test or the mido test will skip" >&2
+# Ardour (with a JACK server and xdotool for its window) is only for the DAW
+# tests and mido for a reading of the MIDI export; those tests skip where these
+# cannot be installed.
+if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} ardour jackd2 xdotool python3 python3-mido" scripts/setup.sh; then
+    echo "test: Ardour, JACK, xdotool or mido could not be installed; the DAW tests or the mido test will skip" >&2
 fi
 
 jobs="$(nproc)"

@@ -1,0 +1,335 @@
+#!/usr/bin/env python3
+"""Uses Cuetrail in Ardour 7's own window, as a new user would.
+
+Opens Ardour's GUI on a session with Cuetrail on a track, opens the plug-in's
+window from the mixer, clicks three notes and, after a click on Chords, a
+chord into the lane and types their texts through the X server, presses Space
+and Ctrl+S while the plug-in's view has the keys, and reports what Ardour and
+the plug-in saw: the markers in the session that Ctrl+S saved, and where
+Ardour's playhead stood when it saved.
+
+Run it on a desktop with a window manager:
+    scripts/desktop tests/daw/ardour_gui_check.py <absolute path of Cuetrail.vst3>
+
+Ardour runs on a JACK server of its own with the dummy driver. Exits 77 (the
+test's skip code) where Ardour, JACK, xdotool or a display are missing.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from ardour_round_trip import (SESSION_NAME, SKIP, Failure, isolated_environment,  # noqa: E402
+                               run_session_script, saved_component_state, scan,
+                               session_file, split_component_state)
+
+ARDOUR = "ardour"
+SAMPLE_RATE = 48000
+
+# In the plug-in's own pixels as its window opens, at 40 pixels per beat from
+# beat 0 (the session is in 3/4 at 96 BPM): the lane's empty band below the
+# note chips, and the toolbar's Chords button.
+LANE_Y = 70
+CHORDS_BUTTON = (35, 127)
+NOTES = [(100, "Intro", 2.5), (240, "Verse", 6.0), (400, "Chorus", 10.0)]
+CHORD = (560, "Am7", 14.0)
+
+# The main window's place, written into Ardour's own settings so that its
+# mixer (Alt+M) puts Cuetrail's processor in the same spot.
+MAIN_WINDOW = (40, 40, 1348, 713)
+CUETRAIL_PROCESSOR = (330, 207)
+
+CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="try-autostart-engine" value="1"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="JACK" driver="" device="" input-device="" output-device=""
+               sample-rate="{rate}" buffer-size="1024" n-periods="2" input-latency="0" output-latency="0"
+               lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+"""
+
+INSTANT = """<?xml version="1.0" encoding="UTF-8"?>
+<instant>
+  <Main x="{x}" y="{y}" w="{w}" h="{h}"/>
+</instant>
+"""
+
+
+def report(text):
+    print(f"cuetrail-gui: {text}", flush=True)
+
+
+def wait_for(condition, seconds, what):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise Failure(f"waited {seconds} s for {what}")
+
+
+# --- The display --------------------------------------------------------------
+
+class Display:
+    """The few questions about windows that xdotool does not answer, asked
+    through the X library itself."""
+
+    def __init__(self):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+        self.x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                      ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                      ctypes.POINTER(ctypes.c_uint)]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("cannot open the X display")
+
+    def focus(self):
+        window, revert = ctypes.c_ulong(), ctypes.c_int()
+        self.x.XGetInputFocus(self.display, ctypes.byref(window), ctypes.byref(revert))
+        return window.value
+
+    def tree(self, window):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
+                                 ctypes.byref(children), ctypes.byref(count)):
+            return 0, []
+        kids = [children[i] for i in range(count.value)]
+        if children:
+            self.x.XFree(children)
+        return parent.value, kids
+
+    def is_inside(self, window, ancestor):
+        while window not in (0, 1):
+            if window == ancestor:
+                return True
+            window = self.tree(window)[0]
+        return False
+
+
+def xdotool(*arguments, check=True):
+    result = subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True, timeout=30)
+    if check and result.returncode != 0:
+        raise Failure(f"xdotool {' '.join(map(str, arguments))}: {result.stderr.strip()}")
+    return result.stdout.strip()
+
+
+def windows_named(pattern):
+    found = xdotool("search", "--onlyvisible", "--name", pattern, check=False)
+    return [int(w) for w in found.split()]
+
+
+# --- Ardour -------------------------------------------------------------------
+
+class Jack:
+    """A JACK server of the check's own, with the dummy driver: no sound card."""
+
+    def __init__(self, environment):
+        self.environment = environment
+        self.process = subprocess.Popen(["jackd", "--no-realtime", "-d", "dummy", "-r", str(SAMPLE_RATE), "-p", "1024"],
+                                        env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+        wait_for(lambda: subprocess.run(["jack_lsp"], env=environment, capture_output=True).returncode == 0,
+                 20, "the JACK server to start")
+
+    def stop(self):
+        os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+
+
+def write_ardour_settings(environment):
+    config = Path(environment["XDG_CONFIG_HOME"]) / "ardour7"
+    config.mkdir(parents=True, exist_ok=True)
+    (config / ".a7").touch()  # no first-run wizard
+    (config / "config").write_text(CONFIG.format(rate=SAMPLE_RATE))
+    x, y, w, h = MAIN_WINDOW
+    (config / "instant.xml").write_text(INSTANT.format(x=x, y=y, w=w, h=h))
+
+
+class ArdourWindow:
+    def __init__(self, folder, environment, log):
+        self.process = subprocess.Popen([ARDOUR, "--no-splash", str(session_file(folder))], env=environment,
+                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        self.main = wait_for(lambda: self.find(f"{SESSION_NAME} - Ardour"), 90, "Ardour's main window")
+
+    def find(self, title):
+        if self.process.poll() is not None:
+            raise Failure(f"Ardour ended with {self.process.returncode}")
+        return next(iter(windows_named(re.escape(title))), None)
+
+    def open_cuetrail(self):
+        x, y = CUETRAIL_PROCESSOR
+        xdotool("windowactivate", "--sync", self.main, "key", "alt+m")
+        time.sleep(1.0)
+
+        def plugin_window():
+            found = self.find("Cuetrail (by Brindlecraft)")
+            if found is None:
+                xdotool("mousemove", "--window", self.main, x, y, "click", "--repeat", "2", "--delay", "80", "1")
+            return found
+
+        return wait_for(plugin_window, 60, "Cuetrail's window after a double-click on it in the mixer")
+
+    def stop(self):
+        os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+
+
+def view_in(display, plugin_window):
+    """The plug-in's own X window: the deepest window of Ardour's plug-in
+    window, the one that the framework's view put inside the host's."""
+    def deepest(window, depth):
+        best = (depth, window)
+        for child in display.tree(window)[1]:
+            best = max(best, deepest(child, depth + 1))
+        return best
+
+    depth, view = deepest(plugin_window, 0)
+    if depth < 2:
+        raise Failure("Ardour's plug-in window holds no embedded view")
+    return view
+
+
+# --- The check ----------------------------------------------------------------
+
+def click_and_type(display, view, x, text):
+    xdotool("mousemove", "--window", view, x, LANE_Y, "click", "1")
+    wait_for(lambda: display.is_inside(display.focus(), view), 10, "the view to have the keys after the click")
+    time.sleep(0.3)
+    xdotool("type", "--delay", "60", text)
+    xdotool("key", "Return")
+    time.sleep(0.4)
+
+
+def save_with_ctrl_s(session, saved_before=None):
+    saved_before = saved_before if saved_before is not None else session.stat().st_mtime_ns
+    xdotool("key", "ctrl+s")
+    wait_for(lambda: session.stat().st_mtime_ns != saved_before, 20, "Ardour to save the session after Ctrl+S")
+    time.sleep(1.0)  # until the session's other files are written too
+    return session.stat().st_mtime_ns
+
+
+def markers_in_session(folder):
+    blob, _ = split_component_state(saved_component_state(folder))
+    text = blob[8:-1].decode("utf-8")
+    return [(float(n.get("ppq")), n.get("text"), n.get("chord") == "1")
+            for n in ElementTree.fromstring(text.split("?>", 1)[1]).iter("Note")]
+
+
+def playhead_in_session(folder):
+    instant = ElementTree.parse(folder / "instant.xml").getroot().find("Editor")
+    return int(instant.get("playhead", "0")) if instant is not None else 0
+
+
+def check(bundle, root, log):
+    environment = isolated_environment(root, bundle)
+    environment["JACK_DEFAULT_SERVER"] = f"cuetrail-gui-{os.getpid()}"
+    environment["JACK_NO_AUDIO_RESERVATION"] = "1"
+    folder = root / "session"
+
+    scan(bundle, environment)
+    run_session_script("create_session.lua", folder, environment)
+    write_ardour_settings(environment)
+    session = session_file(folder)
+
+    jack = Jack(environment)
+    ardour = None
+    try:
+        ardour = ArdourWindow(folder, environment, log)
+        report("Ardour's window is open on the session")
+        display = Display()
+        plugin_window = ardour.open_cuetrail()
+        view = view_in(display, plugin_window)
+        report("Cuetrail's window is open")
+
+        for x, text, _ in NOTES:
+            click_and_type(display, view, x, text)
+
+        xdotool("mousemove", "--window", view, *CHORDS_BUTTON, "click", "1")
+        time.sleep(0.4)
+        click_and_type(display, view, CHORD[0], CHORD[1])
+        report(f"typed the notes {', '.join(text for _, text, _ in NOTES)} and the chord {CHORD[1]}")
+
+        # Ctrl+S and Space reach Ardour only if the plug-in hands them on: its
+        # view has the keys since the last click.
+        saved_at = save_with_ctrl_s(session)
+        markers = markers_in_session(folder)
+        report("Ctrl+S in Cuetrail's window saved Ardour's session; Cuetrail's saved markers: " + "; ".join(
+            f"{'chord' if chord else 'note'} {text!r} at beat {beat:g}" for beat, text, chord in markers))
+        expected = [(beat, text, False) for _, text, beat in NOTES] + [(CHORD[2], CHORD[1], True)]
+        if markers != expected:
+            raise Failure(f"the saved markers are {markers}, not {expected}")
+
+        stopped_at = playhead_in_session(folder)
+        xdotool("key", "space")
+        time.sleep(2.0)
+        save_with_ctrl_s(session, saved_at)
+        rolled_to = playhead_in_session(folder)
+        xdotool("key", "space")
+        report(f"Ardour's playhead: sample {stopped_at} before Space, {rolled_to} two seconds after it "
+               f"({(rolled_to - stopped_at) / SAMPLE_RATE:.2f} s of playing)")
+        if rolled_to - stopped_at < SAMPLE_RATE:
+            raise Failure("Space in Cuetrail's window did not start Ardour's transport")
+        report("Space in Cuetrail's window started Ardour's transport")
+    finally:
+        if ardour is not None:
+            ardour.stop()
+        jack.stop()
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    bundle = Path(sys.argv[1])
+
+    missing = [tool for tool in (ARDOUR, "ardour7-lua", "jackd", "jack_lsp", "xdotool") if shutil.which(tool) is None]
+    if missing:
+        print(f"SKIP: {', '.join(missing)} missing; scripts/test.sh installs Ardour, JACK and xdotool")
+        return SKIP
+    if not os.environ.get("DISPLAY"):
+        print("SKIP: no display; run this under scripts/desktop")
+        return SKIP
+    if not bundle.is_absolute() or not (bundle / "Contents").is_dir():
+        print(f"FAIL: {bundle} is not the absolute path of a built VST3 bundle")
+        return 1
+
+    with tempfile.TemporaryDirectory(prefix="cuetrail-gui-") as root:
+        log_path = Path(root) / "ardour.log"
+        with open(log_path, "w") as log:
+            try:
+                check(bundle, Path(root), log)
+            except Failure as failure:
+                print(f"FAIL: {failure}")
+                print(f"--- Ardour's output ---\n{log_path.read_text(errors='replace')[-4000:]}")
+                return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
