@@ -51,6 +51,10 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
 CuetrailEditor::~CuetrailEditor()
 {
     stopTimer();
+
+    // An open field gives its focus to the editor as it goes, and the editor
+    // looks at the field it holds: that must be none by then.
+    textEditor.reset();
 }
 
 //==============================================================================
