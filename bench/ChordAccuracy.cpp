@@ -9,7 +9,11 @@
 // The accuracy of the chord analysis on the generator's songs, rendered by
 // fluidsynth into the folder given (under build/, never committed) and fed
 // to the analyser in host-sized blocks with their exact positions, as a
-// host plays them. Prints a row per song and the pooled figures.
+// host plays them. Prints a row per song and the pooled figures; songs
+// named after the folder are the only ones played, each with its chords
+// listed beside the truth. Its parameters were chosen on the songs moved
+// up a fourth (--transpose 5), so that the figures of the songs as they are
+// measure it on notes it was not tuned on.
 
 namespace
 {
@@ -83,6 +87,20 @@ Listening listen (const std::vector<float>& audio, const SongGenerator::SongPlan
     return result;
 }
 
+/** The truth and what was heard, side by side, for a look at one song. */
+void printChords (const SongGenerator::Song& song, const Listening& heard)
+{
+    auto truth = song.chords.begin();
+    auto guess = heard.chords.begin();
+
+    while (truth != song.chords.end() || guess != heard.chords.end())
+    {
+        const auto truthFirst = guess == heard.chords.end() || (truth != song.chords.end() && truth->beat <= guess->beat);
+        const auto& chord = truthFirst ? *truth++ : *guess++;
+        std::printf ("    %8.2f  %-10s %s\n", chord.beat, truthFirst ? chord.symbol.toRawUTF8() : "", truthFirst ? "" : chord.symbol.toRawUTF8());
+    }
+}
+
 juce::String meterOf (const SongGenerator::SongPlan& plan)
 {
     return juce::String (plan.numerator) + "/" + juce::String (plan.denominator);
@@ -93,7 +111,7 @@ int main (int argc, char* argv[])
 {
     if (argc < 2)
     {
-        std::printf ("usage: %s FOLDER [SONG...]\n", argv[0]);
+        std::printf ("usage: %s FOLDER [--transpose SEMITONES] [SONG...]\n", argv[0]);
         return 2;
     }
 
@@ -106,16 +124,22 @@ int main (int argc, char* argv[])
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
     juce::StringArray only;
+    auto songs = SongGenerator::benchmarkSongs();
 
     for (int i = 2; i < argc; ++i)
-        only.add (argv[i]);
+    {
+        if (juce::String (argv[i]) == "--transpose" && i + 1 < argc)
+            songs = SongGenerator::transposed (songs, juce::String (argv[++i]).getIntValue());
+        else
+            only.add (argv[i]);
+    }
 
     std::printf ("%-24s %5s %5s %7s %7s %9s %7s %7s %9s\n", "song", "bpm", "meter", "seconds", "majmin", "sevenths", "seg", "chords", "settled");
 
     ChordScoring::SongScore pooled;
     auto pooledSegmentation = 0.0, pooledSeconds = 0.0, analysisSeconds = 0.0, latestSettling = 0.0;
 
-    for (const auto& plan : SongGenerator::benchmarkSongs())
+    for (const auto& plan : songs)
     {
         if (! only.isEmpty() && ! only.contains (plan.name))
             continue;
@@ -155,6 +179,9 @@ int main (int argc, char* argv[])
                      score.segmentation(),
                      (int) heard.chords.size(),
                      heard.latestSettlingInBars);
+
+        if (! only.isEmpty())
+            printChords (song, heard);
     }
 
     std::printf ("\n%-24s %5s %5s %7.1f %7.3f %9.3f %7.3f\n", "pooled", "", "", pooledSeconds, pooled.majminCorrect / pooled.majminCounted, pooled.seventhsCorrect / pooled.seventhsCounted, pooledSegmentation / pooledSeconds);

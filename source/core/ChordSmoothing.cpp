@@ -9,7 +9,7 @@ using ChordVocabulary::numStates;
 // What a change of chord costs on each kind of beat, in the scores' units.
 constexpr float changeOnBarLine = 1.5f;
 constexpr float changeOnHalfBar = 3.0f;
-constexpr float changeOnOtherBeat = 5.0f;
+constexpr float changeOnOtherBeat = 8.0f;
 
 float changeCost (BeatPlace place)
 {

@@ -35,6 +35,11 @@ const QualityShape qualityShapes[ChordVocabulary::numQualities] = {
 // another of its tones).
 constexpr float trebleWeight = 10.0f;
 constexpr float bassWeight = 3.0f;
+
+// The notes below the treble's range count for the match too, a little: a
+// bass note's overtones take over the energy of the chord's root an octave
+// or two above it, which the notes above the bass then seem to lack.
+constexpr float bassInTrebleMatch = 0.3f;
 constexpr float invertedBassShare = 0.8f;
 
 // No chord wins where no chord matches the notes better than this...
@@ -79,7 +84,12 @@ ChordScores scoreChords (const BeatChroma& beat)
     using namespace ChordVocabulary;
 
     ChordScores scores {};
-    const auto trebleSize = magnitude (beat.treble);
+    auto treble = beat.treble;
+
+    for (size_t i = 0; i < 12; ++i)
+        treble[i] += bassInTrebleMatch * beat.bass[i];
+
+    const auto trebleSize = magnitude (treble);
     const auto loudestBass = *std::max_element (beat.bass.begin(), beat.bass.end());
 
     if (beat.level <= 0.0f || trebleSize <= 0.0f)
@@ -104,7 +114,7 @@ ChordScores scoreChords (const BeatChroma& beat)
             for (const auto interval : shape.intervals)
             {
                 const auto pitchClass = (size_t) ((root + interval) % 12);
-                match += beat.treble[pitchClass];
+                match += treble[pitchClass];
 
                 if (loudestBass > 0.0f)
                 {

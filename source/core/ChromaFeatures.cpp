@@ -35,12 +35,13 @@ ChromaFeatures::ChromaFeatures (double sampleRate)
         window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (6.283185307179586 * (i + 0.5) / frameSize));
 
     // The bass is what sounds from E1 up to about G2, fading out by A3; the
-    // notes above it from about A2 up, all of them from C4.
+    // notes above it from about E2 up, all of them from D3, where the left
+    // hand of a piano and the low strings of a guitar voice their chords.
     for (int note = 0; note < NoteSalience::numNotes; ++note)
     {
         const auto midi = (double) (NoteSalience::lowestNote + note);
         bassWeights[(size_t) note] = ramp (midi, 24.0, 28.0) * ramp (midi, 57.0, 43.0);
-        trebleWeights[(size_t) note] = ramp (midi, 45.0, 60.0) * ramp (midi, 96.0, 88.0);
+        trebleWeights[(size_t) note] = ramp (midi, 40.0, 50.0) * ramp (midi, 96.0, 88.0);
     }
 }
 
@@ -54,8 +55,11 @@ void ChromaFeatures::push (const float* input, int numSamples, double firstPpq, 
     for (int i = 0; i < numSamples; ++i)
     {
         float output = 0.0f;
+        ++inputsSinceStart;
 
-        if (decimator.push (input[i], output))
+        // The filter's first outputs describe the silence before the first
+        // sample, which no frame is centred on.
+        if (decimator.push (input[i], output) && (double) inputsSinceStart > delay)
             pushDecimated (output, firstPpq + (i - delay) * ppqPerSample, frames);
     }
 }
@@ -139,6 +143,7 @@ void ChromaFeatures::flush (std::vector<ChromaFrame>& frames)
 void ChromaFeatures::forgetSignal() noexcept
 {
     decimator.reset();
+    inputsSinceStart = 0;
     std::fill (samples.begin(), samples.end(), 0.0f);
     writePosition = 0;
     received = 0;

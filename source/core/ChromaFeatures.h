@@ -54,6 +54,7 @@ private:
     std::vector<float> samples;
     std::vector<double> positions;
     std::array<float, (size_t) NoteSalience::numNotes> trebleWeights {}, bassWeights {};
+    long long inputsSinceStart = 0;
     int writePosition = 0;
     int received = 0;
     int sinceFrame = 0;

@@ -45,6 +45,28 @@ int noteInOctave (int pitchClass, int low)
     return low + ((pitchClass - low) % 12 + 12) % 12;
 }
 
+/** The symbol with its root and bass moved by the semitones, spelt with sharps and flats as is commonest. */
+juce::String transpose (const juce::String& symbol, int semitones)
+{
+    if (semitones == 0)
+        return symbol;
+
+    static const juce::StringArray names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
+    const auto moveNote = [&] (const juce::String& text)
+    {
+        const auto length = text.length() > 1 && (text[1] == '#' || text[1] == 'b') ? 2 : 1;
+        const auto pitchClass = pitchClassOf (chordSymbolNotes (text.substring (0, length)).front());
+        return names[(pitchClass + semitones % 12 + 12) % 12] + text.substring (length);
+    };
+
+    const auto slash = symbol.indexOfChar ('/');
+
+    if (slash < 0)
+        return moveNote (symbol);
+
+    return moveNote (symbol.substring (0, slash)) + "/" + moveNote (symbol.substring (slash + 1));
+}
+
 std::vector<Span> readProgression (const SongPlan& plan)
 {
     std::vector<Span> spans;
@@ -68,6 +90,8 @@ std::vector<Span> readProgression (const SongPlan& plan)
                 spans.push_back (span);
                 continue;
             }
+
+            span.symbol = transpose (span.symbol, plan.transposition);
 
             // The chord table of the MIDI export gives the chord's notes,
             // a slash chord's bass first.
@@ -415,6 +439,17 @@ Song generate (const SongPlan& plan)
             song.chords.push_back ({ span.start, span.symbol });
 
     return song;
+}
+
+std::vector<SongPlan> transposed (std::vector<SongPlan> plans, int semitones)
+{
+    for (auto& plan : plans)
+    {
+        plan.transposition = semitones;
+        plan.name << (semitones < 0 ? "-down-" : "-up-") << std::abs (semitones);
+    }
+
+    return plans;
 }
 
 juce::String truthText (const Song& song)

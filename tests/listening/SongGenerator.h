@@ -51,6 +51,10 @@ struct SongPlan
     Arrangement arrangement;
     juce::String progression;
     int repeats = 1;
+
+    /** Semitones by which every chord is moved, for a set of songs that
+        differs from the benchmark's in every note. */
+    int transposition = 0;
 };
 
 /** A chord of the truth: its symbol ("N.C." for none) from its beat. */
@@ -76,6 +80,9 @@ Song generate (const SongPlan& plan);
     sparse bass stabs, and stretches of drums alone and of silence, on
     piano, guitars, organ, strings and electric piano, at 70 to 160 BPM. */
 std::vector<SongPlan> benchmarkSongs();
+
+/** The songs moved by the semitones, each under a name of its own. */
+std::vector<SongPlan> transposed (std::vector<SongPlan> plans, int semitones);
 
 /** Writes the truth as one "beat<TAB>symbol" line per chord. */
 juce::String truthText (const Song& song);
