@@ -168,6 +168,7 @@ void ChordAnalyser::addFrame (const ChromaFrame& frame)
     openBeat->weight += weight;
     openBeat->level += weight * frame.level;
     openBeat->explained += weight * frame.explained;
+    openBeat->silent += frame.level > 0.0f ? 0.0 : weight;
 }
 
 void ChordAnalyser::closeBeat()
@@ -180,6 +181,7 @@ void ChordAnalyser::closeBeat()
     chroma.bass = openBeat->bass;
     chroma.level = (float) (openBeat->level / openBeat->weight);
     chroma.explained = (float) (openBeat->explained / openBeat->weight);
+    chroma.silentShare = (float) (openBeat->silent / openBeat->weight);
 
     loudestLately = std::max (chroma.level, loudestLately * loudnessMemory);
     chroma.relativeLevel = loudestLately > 0.0f ? chroma.level / loudestLately : 0.0f;

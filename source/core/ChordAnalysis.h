@@ -81,6 +81,7 @@ private:
         double weight = 0.0;
         double level = 0.0;
         double explained = 0.0;
+        double silent = 0.0;
     };
 
     void followClock (double ppq, int numerator, int denominator);

@@ -50,8 +50,11 @@ constexpr float noChordMatch = 0.55f;
 constexpr float quietBeat = 0.1f;
 constexpr float quietnessWeight = 6.0f;
 
-// A silent beat is no chord for certain.
+// A silent beat is no chord for certain, and one that is silent for the
+// most part likely none: the chord's sound in it is the edge of one before
+// or after it.
 constexpr float silenceScore = 100.0f;
+constexpr float partlySilentWeight = 10.0f;
 
 float magnitude (const PitchClassProfile& profile)
 {
@@ -129,6 +132,6 @@ ChordScores scoreChords (const BeatChroma& beat)
     }
 
     const auto quietness = std::max (0.0f, std::log10 (quietBeat / std::max (beat.relativeLevel, 1.0e-6f)));
-    scores[(size_t) noChord] = trebleWeight * noChordMatch + bassWeight * bassPresence * 0.5f + quietnessWeight * quietness;
+    scores[(size_t) noChord] = trebleWeight * noChordMatch + bassWeight * bassPresence * 0.5f + quietnessWeight * quietness + partlySilentWeight * beat.silentShare;
     return scores;
 }

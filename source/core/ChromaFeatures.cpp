@@ -32,7 +32,10 @@ ChromaFeatures::ChromaFeatures (double sampleRate)
     , positions (2 * (size_t) frameSize, 0.0)
 {
     for (int i = 0; i < frameSize; ++i)
+    {
         window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (6.283185307179586 * (i + 0.5) / frameSize));
+        windowEnergy += window[(size_t) i] * window[(size_t) i];
+    }
 
     // The bass is what sounds from E1 up to about G2, fading out by A3; the
     // notes above it from about E2 up, all of them from D3, where the left
@@ -85,16 +88,18 @@ void ChromaFeatures::makeFrame (std::vector<ChromaFrame>& frames)
     const auto* latest = samples.data() + writePosition;
     auto energy = 0.0f;
 
+    // The level is measured through the window too, so that a frame centred
+    // in silence is silent although its window's edges reach a sound.
     for (int i = 0; i < frameSize; ++i)
     {
         windowed[(size_t) i] = latest[i] * window[(size_t) i];
-        energy += latest[i] * latest[i];
+        energy += windowed[(size_t) i] * windowed[(size_t) i];
     }
 
     ChromaFrame frame;
     frame.ppq = positions[(size_t) (writePosition + frameSize / 2)];
     frame.halfWidth = 0.25 * frameSize * decimatedPpqStep;
-    frame.level = std::sqrt (energy / frameSize);
+    frame.level = std::sqrt (energy / windowEnergy);
 
     if (frame.level < silenceLevel)
     {

@@ -51,6 +51,7 @@ private:
     FourierTransform transform;
     NoteSalience salience;
     std::vector<float> window, windowed, magnitudes;
+    float windowEnergy = 0.0f;
     std::vector<float> samples;
     std::vector<double> positions;
     std::array<float, (size_t) NoteSalience::numNotes> trebleWeights {}, bassWeights {};
