@@ -14,7 +14,8 @@ constexpr double jumpTolerance = 0.05;
 constexpr float loudnessMemory = 0.967f;
 
 // A tone of the chord other than its root is the bass when it sounds this
-// much more than the root over the chord's span.
+// much more than the root over the chord's span, and most on its first beat
+// (a walking bass passes through the chord's tones, from its root).
 constexpr float slashBassLead = 1.5f;
 
 const juce::String noChordSymbol ("N.C.");
@@ -250,8 +251,9 @@ juce::String ChordAnalyser::symbolOf (const SettledBeat& beat) const
 
     const auto& bass = beat.segmentBass;
     const auto lowest = (int) (std::max_element (bass.begin(), bass.end()) - bass.begin());
+    const auto lowestFirst = (int) (std::max_element (beat.bass.begin(), beat.bass.end()) - beat.bass.begin());
 
-    if (lowest != root && isChordTone (beat.state, lowest) && bass[(size_t) lowest] > slashBassLead * bass[(size_t) root])
+    if (lowest != root && lowest == lowestFirst && isChordTone (beat.state, lowest) && bass[(size_t) lowest] > slashBassLead * bass[(size_t) root])
         symbol << "/" << spellPitchClass (lowest, key);
 
     return symbol;

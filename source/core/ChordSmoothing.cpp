@@ -103,6 +103,7 @@ void ChordSmoothing::settleFirst (std::vector<SettledBeat>& settled)
     beat.ppq = window.front().ppq;
     beat.state = path.front();
     beat.beatsPerBar = window.front().beatsPerBar;
+    beat.bass = window.front().bass;
     beat.beatsHeld = 0;
 
     for (size_t i = 0; i < window.size() && path[i] == beat.state; ++i)

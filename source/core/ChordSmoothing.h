@@ -32,6 +32,7 @@ struct SettledBeat
     int state = ChordVocabulary::noChord;
     int beatsPerBar = 4;
     PitchClassProfile segmentBass {};
+    PitchClassProfile bass {}; // this beat's own
 
     /** How many beats from this one on the best path holds the state, as
         far as the beats heard show. */
