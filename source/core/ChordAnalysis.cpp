@@ -81,8 +81,13 @@ void ChordAnalyser::followClock (double ppq, int numerator, int denominator)
 {
     const auto jumped = heardBefore && std::abs (ppq - expectedPpq) > jumpTolerance;
 
+    // A change of signature that was waiting for its bar line is no longer
+    // where the new position is.
     if (jumped)
+    {
         endStretch();
+        nextGrid.reset();
+    }
 
     const auto sameSignature = grid.numerator == numerator && grid.denominator == denominator;
     const auto pending = nextGrid.has_value() && nextGrid->numerator == numerator && nextGrid->denominator == denominator;
