@@ -11,6 +11,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxtst-dev zlib1g-dev libpng-dev libjpeg-dev
     xvfb xauth x11-utils openbox fonts-dejavu-core
     catch2 libbenchmark-dev
+    fluidsynth fluid-soundfont-gm
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     ${CUETRAIL_EXTRA_PACKAGES:-}
 )

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/ChordSmoothing.h"
+#include "core/ChromaFeatures.h"
+#include "core/KeySpelling.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+/** A chord that the analysis heard, from its beat until the next one's. */
+struct HeardChord
+{
+    double beat = 0.0; // where the chord starts, in quarter notes from the song start
+    juce::String symbol; // "C", "Am", "G7", "Fmaj7", "Em7", "Bm7b5", "Bdim", "Caug", "Dsus4", "Asus2", "C/E", or "N.C."
+};
+
+/** Listens to the audio of a song as it plays and names its chords, on the
+    beats of the host's grid.
+
+    Every block comes with the host's position, so each beat of the grid
+    sums the chroma of exactly the audio in it: nothing is guessed about the
+    tempo or the bar lines. A beat's chord is settled about a bar after the
+    beat, once the beats after it have shown whether a change there was one;
+    a chord is settled at the beat where it starts. A stretch of no chord
+    (silence, drums alone) of a bar or more after a chord is settled as
+    "N.C."; a shorter one leaves the chord before it standing.
+
+    Memory stays the same however long the song, and so does the work per
+    second of audio. Not for the audio thread: it allocates as it settles
+    chords, and takes about 4 ms of one core for each second of 48 kHz audio
+    (a Release build). */
+class ChordAnalyser
+{
+public:
+    /** Allocates everything it needs up front for this sample rate (44.1 to 192 kHz). */
+    explicit ChordAnalyser (double sampleRate);
+
+    /** One block of mono samples with the host's position of its first
+        sample (quarter notes), tempo (quarter notes per minute) and time
+        signature. Blocks have any size, from 1 sample up, and sizes change.
+        The caller passes only blocks whose position is finite, tempo finite
+        and positive, and time signature at least 1/1. A block whose position
+        does not follow on from the previous one (a loop, a locate) ends the
+        chord being heard at the jump, and analysis goes on from the new
+        position. */
+    void analyse (const float* samples, int numSamples, double ppqOfFirstSample, double bpm, int numerator, int denominator);
+
+    /** The chords settled since the last call, in beat order. */
+    std::vector<HeardChord> takeSettledChords();
+
+    /** The chord heard at the latest position that is not settled yet, if any (shown dimmed). */
+    std::optional<HeardChord> chordBeingHeard() const;
+
+    /** Settles everything heard so far: the end of a pass (transport stopped or listening switched off). */
+    void finishStretch();
+
+private:
+    /** The beats of a time signature: simple meters beat in their
+        denominator, compound ones (6/8, 9/8, 12/8) in dotted beats, and bars
+        are counted from origin. */
+    struct BeatGrid
+    {
+        int numerator = 4;
+        int denominator = 4;
+        double origin = 0.0;
+        double beatLength = 1.0;
+        int beatsPerBar = 4;
+
+        static BeatGrid of (int numerator, int denominator, double origin);
+        long long beatAt (double ppq) const noexcept;
+        double startOf (long long beat) const noexcept { return origin + (double) beat * beatLength; }
+        BeatPlace placeOf (long long beat) const noexcept;
+    };
+
+    /** The frames summed into the beat being heard. */
+    struct OpenBeat
+    {
+        long long index = 0;
+        PitchClassProfile treble {}, bass {};
+        double weight = 0.0;
+        double level = 0.0;
+        double explained = 0.0;
+        double silent = 0.0;
+    };
+
+    void followClock (double ppq, int numerator, int denominator);
+    void endStretch();
+    void takeFrames();
+    void addFrame (const ChromaFrame& frame);
+    void closeBeat();
+    void writeMarkers();
+    void mark (double ppq, const juce::String& symbol, int state);
+    juce::String symbolOf (const SettledBeat& beat) const;
+
+    const double sampleRate;
+    ChromaFeatures features;
+    ChordSmoothing smoothing;
+    KeyFinder keyFinder;
+    std::vector<ChromaFrame> frames;
+    std::vector<SettledBeat> settledBeats;
+    std::vector<HeardChord> settledChords;
+
+    BeatGrid grid;
+    std::optional<BeatGrid> nextGrid;
+    std::optional<OpenBeat> openBeat;
+    float loudestLately = 0.0f;
+
+    bool heardBefore = false;
+    double expectedPpq = 0.0;
+
+    // What the markers written in this stretch say: the state of the latest
+    // one, and how long the settled beats have held no chord since.
+    std::optional<int> markedState;
+    int noChordBeats = 0;
+    double noChordStart = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordAnalyser)
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+/** Songs for listening to: chord progressions played by General MIDI
+    instruments, written as MIDI files with the chords they play beside
+    them, so that the analysis of their rendered audio can be scored. */
+namespace SongGenerator
+{
+/** How the chord instrument plays each chord. */
+enum class Comping
+{
+    blockChords, // struck on every half bar and held
+    arpeggio, // broken into eighth notes
+    strum, // a guitar's strokes on every beat, the strings a few milliseconds apart
+    pad, // held for the chord's whole span
+    stabs // short chords on the first beat and an offbeat
+};
+
+/** How the bass plays under each chord. */
+enum class BassLine
+{
+    none,
+    roots, // the chord's bass note on every half bar
+    rootFifth, // root and fifth
+    walking, // quarter notes through the chord, leading into the next
+    stabs // sparse short notes
+};
+
+struct Arrangement
+{
+    int chordProgram = 0; // General MIDI program of the chord instrument
+    Comping comping = Comping::blockChords;
+    int bassProgram = 33;
+    BassLine bass = BassLine::roots;
+    bool drums = true;
+    int melodyProgram = -1; // none when negative
+};
+
+/** One song: its tempo and meter, its arrangement, and its chords as
+    space-separated "symbol:quarter-notes" items, where the symbol "rest"
+    is silence and "drums" is the drums alone. */
+struct SongPlan
+{
+    juce::String name;
+    double bpm = 120.0;
+    int numerator = 4;
+    int denominator = 4;
+    Arrangement arrangement;
+    juce::String progression;
+    int repeats = 1;
+
+    /** Semitones by which every chord is moved, for a set of songs that
+        differs from the benchmark's in every note. */
+    int transposition = 0;
+};
+
+/** A chord of the truth: its symbol ("N.C." for none) from its beat. */
+struct TimedChord
+{
+    double beat = 0.0;
+    juce::String symbol;
+};
+
+struct Song
+{
+    SongPlan plan;
+    juce::MidiFile midi;
+    std::vector<TimedChord> chords; // what the song plays, in beat order
+    double lengthInBeats = 0.0; // in quarter notes
+};
+
+/** Makes the song; the same plan always gives the same notes. */
+Song generate (const SongPlan& plan);
+
+/** The benchmark's songs: pop, blues, jazz, minor keys, waltzes and 6/8,
+    half-bar changes, slash and sus chords, melodies with passing notes,
+    sparse bass stabs, and stretches of drums alone and of silence, on
+    piano, guitars, organ, strings and electric piano, at 70 to 160 BPM. */
+std::vector<SongPlan> benchmarkSongs();
+
+/** The songs moved by the semitones, each under a name of its own. */
+std::vector<SongPlan> transposed (std::vector<SongPlan> plans, int semitones);
+
+/** Writes the truth as one "beat<TAB>symbol" line per chord. */
+juce::String truthText (const Song& song);
+} // namespace SongGenerator
