@@ -4,8 +4,9 @@ CuetrailProcessor::CuetrailProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , markerHistory (notesLock, notes, [this]
-                     { updateHostDisplay (ChangeDetails {}.withNonParameterStateChanged (true)); })
+    , markers ([this]
+               { updateHostDisplay (ChangeDetails {}.withNonParameterStateChanged (true)); })
+    , notesLock (markers.lock())
 {
 }
 
@@ -94,50 +95,33 @@ void CuetrailProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void CuetrailProcessor::addNote (double beat, const juce::String& text, bool chord)
 {
-    const juce::ScopedLock lock (notesLock);
-    notes.push_back ({ beat, text, chord });
+    markers.append (beat, text, chord);
 }
 
 void CuetrailProcessor::removeNote (int index)
 {
-    const juce::ScopedLock lock (notesLock);
-
-    if (isValidIndex (index))
-        notes.erase (notes.begin() + index);
+    markers.removeAt (index);
 }
 
 void CuetrailProcessor::setNoteBeat (int index, double beat)
 {
-    const juce::ScopedLock lock (notesLock);
-
-    // Written so that NaN, failing the comparison, also lands on 0.
-    if (isValidIndex (index))
-        notes[(size_t) index].beat = beat > 0.0 ? beat : 0.0;
+    markers.setBeatAt (index, beat);
 }
 
 void CuetrailProcessor::setNoteText (int index, const juce::String& text)
 {
-    const juce::ScopedLock lock (notesLock);
-
-    if (isValidIndex (index))
-        notes[(size_t) index].text = text;
+    markers.setTextAt (index, text);
 }
 
 std::vector<Note> CuetrailProcessor::copyNotes() const
 {
-    const juce::ScopedLock lock (notesLock);
-    return notes;
+    return markers.copyNotes();
 }
 
 TransportSnapshot CuetrailProcessor::copyTransport() const
 {
     const juce::ScopedLock lock (transportLock);
     return transport;
-}
-
-bool CuetrailProcessor::isValidIndex (int index) const
-{
-    return index >= 0 && (size_t) index < notes.size();
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MarkerHistory.h"
+#include "core/MarkerStore.h"
 #include "core/Note.h"
 #include "core/TransportSnapshot.h"
 
@@ -14,7 +14,8 @@
     Threads: processBlock runs on the audio thread and only ever takes
     transportLock, for the stores of the snapshot. The markers are touched
     by the message thread and by whichever thread the host saves or restores
-    state on, always under notesLock. Nobody holds both locks at once.
+    state on, always through their store and under its lock. Nobody holds
+    both locks at once.
 */
 class CuetrailProcessor final : public juce::AudioProcessor
 {
@@ -46,14 +47,15 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
-    // The marker operations. Each takes notesLock for its whole duration and
-    // ignores an index that is out of range.
+    // The marker operations. Each takes the marker lock for its whole duration
+    // and ignores an index that is out of range. The user's own changes go
+    // through the store's commands instead, which name markers by identity.
     void addNote (double beat, const juce::String& text, bool chord);
     void removeNote (int index);
     void setNoteBeat (int index, double beat);
     void setNoteText (int index, const juce::String& text);
 
-    /** Copies the whole marker list under notesLock. */
+    /** Copies the whole marker list under the marker lock. */
     std::vector<Note> copyNotes() const;
 
     /** Copies the transport snapshot under transportLock. */
@@ -63,15 +65,14 @@ public:
     juce::CriticalSection transportLock;
     TransportSnapshot transport;
 
-    juce::CriticalSection notesLock;
-    std::vector<Note> notes;
-
-    /** The user's marker edits, kept across editor windows. Each change it
+    /** The markers, their identities and the user's history of changes,
+        which outlives every editor window. Each change that the history
         records, undoes or redoes tells the host that the state changed. */
-    MarkerHistory markerHistory;
+    MarkerStore markers;
+
+    /** The store's marker lock. */
+    juce::CriticalSection& notesLock;
 
 private:
-    bool isValidIndex (int index) const;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailProcessor)
 };

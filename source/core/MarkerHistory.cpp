@@ -1,319 +1,211 @@
 #include "core/MarkerHistory.h"
 
-#include <iterator>
-
-/** One user change of the marker list that can undo and redo itself. Each
-    returns false, changing nothing, when the list does not fit it. */
-class MarkerStep
-{
-public:
-    virtual ~MarkerStep() = default;
-    virtual bool undo (std::vector<Note>&) = 0;
-    virtual bool redo (std::vector<Note>&) = 0;
-};
+#include <algorithm>
 
 namespace
 {
-bool isIndexOf (const std::vector<Note>& notes, int index)
-{
-    return index >= 0 && (size_t) index < notes.size();
-}
-
-size_t bytesOf (const juce::String& text)
-{
-    return text.getNumBytesAsUTF8();
-}
-
-size_t bytesOf (const Note& note)
-{
-    return sizeof (Note) + bytesOf (note.text);
-}
-
-/** Consecutive markers that the step added to the list (a new marker, an
-    imported file) or took out of it (a delete). Whenever they are out of the
-    list the step keeps them, moved rather than copied. */
-class MarkerRun final : public MarkerStep
+/** Markers that the step added (a new marker, an imported file, a listening
+    pass). Whenever they are out of the list the step keeps them, moved
+    rather than copied. */
+class Addition final : public MarkerStep
 {
 public:
-    enum class Kind
+    explicit Addition (std::vector<MarkerId> addedIds)
+        : ids (std::move (addedIds))
     {
-        added,
-        removed
-    };
-
-    /** The markers are in the list, at first and after, as the step begins. */
-    MarkerRun (Kind runKind, size_t first, size_t count)
-        : kind (runKind)
-        , firstIndex (first)
-        , numMarkers (count)
-    {
+        std::sort (ids.begin(), ids.end());
     }
 
-    bool undo (std::vector<Note>& notes) override { return kind == Kind::added ? takeOut (notes) : putBack (notes); }
-    bool redo (std::vector<Note>& notes) override { return kind == Kind::added ? putBack (notes) : takeOut (notes); }
-
-private:
-    bool takeOut (std::vector<Note>& notes)
+    bool undo (MarkerList& list) override
     {
-        if (firstIndex + numMarkers > notes.size())
-            return false;
-
-        const auto begin = notes.begin() + (std::ptrdiff_t) firstIndex;
-        const auto end = begin + (std::ptrdiff_t) numMarkers;
-        kept.assign (std::make_move_iterator (begin), std::make_move_iterator (end));
-        notes.erase (begin, end);
-        return true;
+        kept = list.takeOut (ids);
+        return ! kept.empty();
     }
 
-    bool putBack (std::vector<Note>& notes)
+    bool redo (MarkerList& list) override
     {
-        if (firstIndex > notes.size())
+        if (kept.empty())
             return false;
 
-        notes.insert (notes.begin() + (std::ptrdiff_t) firstIndex,
-                      std::make_move_iterator (kept.begin()),
-                      std::make_move_iterator (kept.end()));
+        list.putBack (std::move (kept));
 
         // Gives the memory back: a kept import may be a million markers.
-        std::vector<Note>().swap (kept);
+        std::vector<std::pair<MarkerId, Note>>().swap (kept);
         return true;
     }
-
-    const Kind kind;
-    const size_t firstIndex;
-    const size_t numMarkers;
-    std::vector<Note> kept;
-};
-
-class TextChange final : public MarkerStep
-{
-public:
-    TextChange (int markerIndex, juce::String textBefore, juce::String textAfter)
-        : index (markerIndex)
-        , before (std::move (textBefore))
-        , after (std::move (textAfter))
-    {
-    }
-
-    bool undo (std::vector<Note>& notes) override { return setText (notes, before); }
-    bool redo (std::vector<Note>& notes) override { return setText (notes, after); }
 
 private:
-    bool setText (std::vector<Note>& notes, const juce::String& text) const
+    std::vector<MarkerId> ids;
+    std::vector<std::pair<MarkerId, Note>> kept;
+};
+
+class Deletion final : public MarkerStep
+{
+public:
+    Deletion (MarkerId markerId, Note deleted)
+        : id (markerId)
+        , marker (std::move (deleted))
     {
-        if (! isIndexOf (notes, index))
+    }
+
+    bool undo (MarkerList& list) override
+    {
+        if (list.indexOf (id) >= 0)
             return false;
 
-        notes[(size_t) index].text = text;
+        list.putBack ({ { id, marker } });
         return true;
     }
 
-    const int index;
-    const juce::String before, after;
+    bool redo (MarkerList& list) override
+    {
+        return ! list.takeOut ({ id }).empty();
+    }
+
+private:
+    const MarkerId id;
+    const Note marker;
 };
 
 /** Writes the beats as they were, unclamped: a marker that an import placed
     before the song start gets its negative beat back. */
-class BeatChange final : public MarkerStep
+class Move final : public MarkerStep
 {
 public:
-    BeatChange (int markerIndex, double beatBefore, double beatAfter)
-        : index (markerIndex)
+    Move (MarkerId markerId, double beatBefore, double beatAfter)
+        : id (markerId)
         , before (beatBefore)
         , after (beatAfter)
     {
     }
 
-    bool undo (std::vector<Note>& notes) override { return setBeat (notes, before); }
-    bool redo (std::vector<Note>& notes) override { return setBeat (notes, after); }
+    bool undo (MarkerList& list) override { return setBeat (list, before); }
+    bool redo (MarkerList& list) override { return setBeat (list, after); }
 
 private:
-    bool setBeat (std::vector<Note>& notes, double beat) const
+    bool setBeat (MarkerList& list, double beat) const
     {
-        if (! isIndexOf (notes, index))
+        const auto index = list.indexOf (id);
+
+        if (index < 0)
             return false;
 
-        notes[(size_t) index].beat = beat;
+        list.setBeat ((size_t) index, beat);
         return true;
     }
 
-    const int index;
+    const MarkerId id;
     const double before, after;
+};
+
+class Retext final : public MarkerStep
+{
+public:
+    Retext (MarkerId markerId, juce::String textBefore, juce::String textAfter)
+        : id (markerId)
+        , before (std::move (textBefore))
+        , after (std::move (textAfter))
+    {
+    }
+
+    bool undo (MarkerList& list) override { return setText (list, before); }
+    bool redo (MarkerList& list) override { return setText (list, after); }
+
+private:
+    bool setText (MarkerList& list, const juce::String& text) const
+    {
+        const auto index = list.indexOf (id);
+
+        if (index < 0)
+            return false;
+
+        list.setText ((size_t) index, text);
+        return true;
+    }
+
+    const MarkerId id;
+    const juce::String before, after;
 };
 } // namespace
 
-MarkerHistory::MarkerHistory (juce::CriticalSection& lock, std::vector<Note>& list, std::function<void()> changeCallback)
-    : notesLock (lock)
-    , notes (list)
-    , onUserChange (std::move (changeCallback))
+std::unique_ptr<MarkerStep> MarkerStep::addition (std::vector<MarkerId> addedIds)
 {
+    return std::make_unique<Addition> (std::move (addedIds));
 }
 
-MarkerHistory::~MarkerHistory() = default;
-
-//==============================================================================
-bool MarkerHistory::changeText (int index, const juce::String& text)
+std::unique_ptr<MarkerStep> MarkerStep::deletion (MarkerId id, Note deleted)
 {
-    {
-        const juce::ScopedLock lock (notesLock);
-
-        if (! isIndexOf (notes, index) || notes[(size_t) index].text == text)
-            return false;
-
-        const auto& before = notes[(size_t) index].text;
-        const auto heldBytes = bytesOf (before) + bytesOf (text);
-        auto step = std::make_unique<TextChange> (index, before, text);
-        step->redo (notes);
-        record (std::move (step), heldBytes);
-    }
-
-    onUserChange();
-    return true;
+    return std::make_unique<Deletion> (id, std::move (deleted));
 }
 
-bool MarkerHistory::removeMarker (int index)
+std::unique_ptr<MarkerStep> MarkerStep::move (MarkerId id, double beatBefore, double beatAfter)
 {
-    {
-        const juce::ScopedLock lock (notesLock);
+    return std::make_unique<Move> (id, beatBefore, beatAfter);
+}
 
-        if (! isIndexOf (notes, index))
-            return false;
-
-        const auto heldBytes = bytesOf (notes[(size_t) index]);
-        auto step = std::make_unique<MarkerRun> (MarkerRun::Kind::removed, (size_t) index, 1);
-        step->redo (notes);
-        record (std::move (step), heldBytes);
-    }
-
-    onUserChange();
-    return true;
+std::unique_ptr<MarkerStep> MarkerStep::retext (MarkerId id, juce::String textBefore, juce::String textAfter)
+{
+    return std::make_unique<Retext> (id, std::move (textBefore), std::move (textAfter));
 }
 
 //==============================================================================
-MarkerHistory::AdditionStart MarkerHistory::startAddition() const
+size_t MarkerHistory::bytesOf (const juce::String& text)
 {
-    const juce::ScopedLock lock (notesLock);
-    return { version, notes.size() };
+    return text.getNumBytesAsUTF8();
 }
 
-void MarkerHistory::finishAddition (const AdditionStart& start, size_t count)
+size_t MarkerHistory::bytesOf (const Note& note)
 {
-    if (count == 0)
-        return;
+    return sizeof (Note) + bytesOf (note.text);
+}
 
+void MarkerHistory::record (const MarkerChange& change, std::unique_ptr<MarkerStep> step, size_t heldBytes)
+{
+    // The undone steps started from a list that this change has left behind.
+    entries.erase (entries.begin() + (std::ptrdiff_t) numDone, entries.end());
+    entries.push_back ({ change, std::move (step), heldBytes });
+    dropOldestBeyondBounds();
+    numDone = entries.size();
+}
+
+std::optional<HistoryStep> MarkerHistory::undo (MarkerList& list)
+{
+    if (numDone == 0)
+        return std::nullopt;
+
+    auto& entry = entries[numDone - 1];
+
+    if (! entry.step->undo (list))
     {
-        const juce::ScopedLock lock (notesLock);
-
-        // Anything else that changed the list meanwhile leaves steps that may
-        // no longer describe it, and markers that are not all the gesture's.
-        if (start.version == version && start.firstIndex + count == notes.size())
-            record (std::make_unique<MarkerRun> (MarkerRun::Kind::added, start.firstIndex, count), 0);
-        else
-            forget();
+        clear();
+        return std::nullopt;
     }
 
-    onUserChange();
+    --numDone;
+    return HistoryStep { entry.change, true };
 }
 
-MarkerHistory::MoveStart MarkerHistory::startMove (int index) const
+std::optional<HistoryStep> MarkerHistory::redo (MarkerList& list)
 {
-    const juce::ScopedLock lock (notesLock);
+    if (numDone == entries.size())
+        return std::nullopt;
 
-    if (! isIndexOf (notes, index))
-        return { version, -1, 0.0 };
+    auto& entry = entries[numDone];
 
-    return { version, index, notes[(size_t) index].beat };
-}
-
-void MarkerHistory::finishMove (const MoveStart& start)
-{
-    if (start.index < 0)
-        return;
-
+    if (! entry.step->redo (list))
     {
-        const juce::ScopedLock lock (notesLock);
-
-        // The list changed under the drag, which may then have moved another
-        // marker than it picked up: the steps may no longer describe the list.
-        // The host still hears of a change.
-        if (start.version != version || ! isIndexOf (notes, start.index))
-        {
-            forget();
-        }
-        else
-        {
-            const auto beat = notes[(size_t) start.index].beat;
-
-            if (juce::exactlyEqual (beat, start.beat))
-                return;
-
-            record (std::make_unique<BeatChange> (start.index, start.beat, beat), 0);
-        }
+        clear();
+        return std::nullopt;
     }
 
-    onUserChange();
-}
-
-//==============================================================================
-bool MarkerHistory::undo()
-{
-    {
-        const juce::ScopedLock lock (notesLock);
-
-        if (numDone == 0)
-            return false;
-
-        if (! entries[numDone - 1].step->undo (notes))
-        {
-            forget();
-            return false;
-        }
-
-        --numDone;
-        ++version;
-    }
-
-    onUserChange();
-    return true;
-}
-
-bool MarkerHistory::redo()
-{
-    {
-        const juce::ScopedLock lock (notesLock);
-
-        if (numDone == entries.size())
-            return false;
-
-        if (! entries[numDone].step->redo (notes))
-        {
-            forget();
-            return false;
-        }
-
-        ++numDone;
-        ++version;
-    }
-
-    onUserChange();
-    return true;
+    ++numDone;
+    return HistoryStep { entry.change, false };
 }
 
 void MarkerHistory::clear()
 {
-    const juce::ScopedLock lock (notesLock);
-    forget();
-}
-
-//==============================================================================
-void MarkerHistory::record (std::unique_ptr<MarkerStep> step, size_t heldBytes)
-{
-    // The undone steps started from a list that this change has left behind.
-    entries.erase (entries.begin() + (std::ptrdiff_t) numDone, entries.end());
-    entries.push_back ({ std::move (step), heldBytes });
-    dropOldestBeyondBounds();
-    numDone = entries.size();
-    ++version;
+    entries.clear();
+    numDone = 0;
 }
 
 void MarkerHistory::dropOldestBeyondBounds()
@@ -330,11 +222,4 @@ void MarkerHistory::dropOldestBeyondBounds()
         heldBytes -= entries[numDropped++].heldBytes;
 
     entries.erase (entries.begin(), entries.begin() + (std::ptrdiff_t) numDropped);
-}
-
-void MarkerHistory::forget()
-{
-    entries.clear();
-    numDone = 0;
-    ++version;
 }

@@ -1,119 +1,107 @@
 #pragma once
 
-#include "core/Note.h"
+#include "core/MarkerList.h"
 
 #include <juce_core/juce_core.h>
 
-#include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class MarkerStep;
+/** What one change did to the markers, for whoever shows the list to say it
+    and to renew its copy. */
+struct MarkerChange
+{
+    enum class Kind
+    {
+        none,
+        addition,
+        deletion,
+        move,
+        retext,
+        import,
+        listening
+    };
+
+    Kind kind = Kind::none;
+    MarkerId id = 0; // the marker of a change to one marker
+    Note before; // the marker before a move or a retext, and the deleted one
+    Note after; // the marker after a move or a retext, and the added one
+    size_t count = 0; // what an import or a listening pass added
+
+    bool happened() const noexcept { return kind != Kind::none; }
+};
+
+/** A step of the history taken back or again. */
+struct HistoryStep
+{
+    MarkerChange change; // the change as it was made
+    bool undone = false; // taken back, rather than made again
+};
+
+/** One user change that can undo and redo itself on the list, naming its
+    markers by identity. Each returns false, changing nothing, when the list
+    does not hold what it needs. */
+class MarkerStep
+{
+public:
+    virtual ~MarkerStep() = default;
+    virtual bool undo (MarkerList&) = 0;
+    virtual bool redo (MarkerList&) = 0;
+
+    static std::unique_ptr<MarkerStep> addition (std::vector<MarkerId> addedIds);
+    static std::unique_ptr<MarkerStep> deletion (MarkerId, Note deleted);
+    static std::unique_ptr<MarkerStep> move (MarkerId, double beatBefore, double beatAfter);
+    static std::unique_ptr<MarkerStep> retext (MarkerId, juce::String textBefore, juce::String textAfter);
+};
 
 /** The user's changes of the marker list, each one step that can be undone
     and redone: a marker added with its text, a text changed, a marker
-    deleted, a marker moved, the markers of one imported file.
+    deleted, a marker moved, the markers of one imported file or one
+    listening pass.
 
-    The processor owns it, so it outlives every editor window. It works on
-    the processor's list under the processor's marker lock, and every step
-    changes the list by position, so a step is only recorded while the list
-    is exactly as the steps before it left it. A change that the history
-    cannot vouch for (a host restore, or a gesture that the list changed
-    under) ends the history instead of leaving steps that describe another
-    list.
+    Steps name markers by identity, so a change by another writer to other
+    markers leaves them valid. Only a restore, which replaces the list the
+    steps describe, clears them.
 
     Bounds: at most maxSteps steps, and the steps that can be undone hold at
     most maxHeldBytes of texts and deleted markers; the oldest steps go first,
     the newest is always kept. A step that added markers holds nothing but
-    their place while they are in the list; undone, it keeps the markers that
-    it took out of the list, so a large import costs no second copy.
+    their identities while they are in the list; undone, it keeps the
+    markers that it took out of the list, so a large import costs no second
+    copy.
 
-    Any thread may call it; the editor calls it from the message thread. The
-    change callback runs on the calling thread after the lock is released. */
+    A plain value: the store calls it under its lock. */
 class MarkerHistory
 {
 public:
     static constexpr size_t maxSteps = 100;
     static constexpr size_t maxHeldBytes = 32 * 1024 * 1024;
 
-    /** Counts the changes of the list that the history took part in. */
-    using Version = std::uint64_t;
+    /** Records a change that has been made, dropping what could have been
+        redone. */
+    void record (const MarkerChange&, std::unique_ptr<MarkerStep>, size_t heldBytes);
 
-    /** Where a gesture that adds markers (a new marker until its text is
-        committed, an import until its last line) found the list. */
-    struct AdditionStart
-    {
-        Version version = 0;
-        size_t firstIndex = 0;
-    };
+    /** Each gives the step taken, or nothing when there was none to take.
+        A step that the list no longer fits ends the history. */
+    std::optional<HistoryStep> undo (MarkerList&);
+    std::optional<HistoryStep> redo (MarkerList&);
 
-    /** The marker that a drag picked up, as the list held it at the press. */
-    struct MoveStart
-    {
-        Version version = 0;
-        int index = -1;
-        double beat = 0.0;
-    };
-
-    /** onUserChange is called after every change that the user made, even
-        one that ended the history instead of becoming a step, and after
-        every undo and redo. */
-    MarkerHistory (juce::CriticalSection& notesLock, std::vector<Note>& notes, std::function<void()> onUserChange);
-    ~MarkerHistory();
-
-    //==============================================================================
-    // Changes that the history makes itself, in one hold of the lock, with the
-    // same index test as the processor's operations. Each returns whether the
-    // list changed.
-
-    /** Replaces a marker's text; a text equal to the one held is no change. */
-    bool changeText (int index, const juce::String& text);
-
-    /** Deletes a marker. */
-    bool removeMarker (int index);
-
-    //==============================================================================
-    // Gestures that change the list through the processor's operations, over
-    // several holds of the lock, and are recorded as one step when they end.
-
-    AdditionStart startAddition() const;
-
-    /** The gesture appended count markers since it started. */
-    void finishAddition (const AdditionStart&, size_t count);
-
-    MoveStart startMove (int index) const;
-
-    /** The drag has ended; a marker whose beat is unchanged is no step. */
-    void finishMove (const MoveStart&);
-
-    //==============================================================================
-    /** Each returns whether there was a step to take. */
-    bool undo();
-    bool redo();
-
-    /** Forgets every step. Called under the marker lock by a host restore,
-        whose list is not the one the steps describe; tells nobody. */
     void clear();
+
+    static size_t bytesOf (const juce::String&);
+    static size_t bytesOf (const Note&);
 
 private:
     struct Entry
     {
+        MarkerChange change;
         std::unique_ptr<MarkerStep> step;
         size_t heldBytes = 0; // what the step holds while it is done
     };
 
-    void record (std::unique_ptr<MarkerStep>, size_t heldBytes);
     void dropOldestBeyondBounds();
-    void forget();
-
-    juce::CriticalSection& notesLock;
-    std::vector<Note>& notes;
-    const std::function<void()> onUserChange;
 
     std::vector<Entry> entries; // in order of the changes
     size_t numDone = 0; // entries before this one are done, the rest undone
-    Version version = 0;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarkerHistory)
 };

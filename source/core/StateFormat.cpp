@@ -237,8 +237,8 @@ void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
     try
     {
         // Held for the whole serialisation, so the blob is one consistent list.
-        const juce::ScopedLock lock (notesLock);
-        writeBlob (notes, destData);
+        markers.read ([&destData] (const std::vector<Note>& notes)
+                      { writeBlob (notes, destData); });
     }
     catch (const std::exception&)
     {
@@ -263,7 +263,5 @@ void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // The list is built first and swapped in under the lock: a reader never sees
     // it half restored.
-    const juce::ScopedLock lock (notesLock);
-    notes.swap (*restored);
-    markerHistory.clear(); // its steps describe the list just replaced
+    markers.replaceAll (std::move (*restored));
 }

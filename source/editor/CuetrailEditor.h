@@ -16,8 +16,9 @@
 
     Everything here runs on the message thread. The editor paints and hit-tests
     only its own copies of the markers and the transport, which the refresh
-    timer renews from the processor every 33 ms. Indices that it stores or
-    passes to the processor are indices into cachedNotes.
+    timer renews from the processor every 33 ms, whenever the processor's
+    markers changed since the last copy. Indices that it stores are indices
+    into cachedNotes; it names markers to the processor's store by identity.
 
     The sources are split by role: EditorWindow.cpp (construction, toolbar,
     refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
@@ -107,16 +108,6 @@ public:
     /** "Bar n Beat m" of the whole time-signature beat nearest the given beat. */
     juce::String formatBarBeat (double beat) const;
 
-    /** The editor's copy of the processor's transport snapshot. */
-    struct CachedTransport
-    {
-        double ppqPosition = 0.0;
-        bool isPlaying = false;
-        int numerator = 4;
-        int denominator = 4;
-        double bpm = 120.0;
-    };
-
 private:
     friend struct EditorAccess; // the test suite's window onto the view state
     friend class LaneAccessibility;
@@ -124,7 +115,19 @@ private:
     void timerCallback() override;
 
     void copyTransport();
+
+    /** Copies the processor's markers when they changed since the last copy. */
     void renewCachedNotes();
+
+    /** Renews the copy after a change that the editor made, and says it. */
+    void applyChange (const MarkerChange&);
+
+    /** A host's restore replaced the list under an open gesture: a drag
+        stops and an open text closes, neither writing anything. */
+    void endGesturesCutByRestore();
+
+    /** Index into cachedNotes of the marker, or -1. */
+    int cachedIndexOf (MarkerId) const;
     void switchChordMode();
     void layoutToolbar();
 
@@ -137,12 +140,12 @@ private:
 
     bool isInMarkerBand (float y) const;
     void showMarkerMenu (int index, const juce::PopupMenu::Options&);
-    void applyMenuResult (int index, int result);
+    void applyMenuResult (MarkerId, int result);
 
     bool handleHistoryKey (const juce::KeyPress&);
     void takeHistoryStep (bool undo);
-    void storeEditedText (int index, bool isNew, const juce::String& text);
-    void removeEditedMarker (int index, bool isNew);
+    void storeEditedText (bool isNew, const juce::String& text);
+    void removeEditedMarker (bool isNew);
 
     void stopFollowing();
     void panByDrag (float x);
@@ -207,6 +210,28 @@ private:
     void drawBar (juce::Graphics&, double barStart, double barLength, double beatUnit) const;
     void drawBeatLines (juce::Graphics&, double barStart, double barLength, double beatUnit) const;
     int findCurrentChord() const;
+
+    /** The markers of one kind in beat order, as the latest copy holds them. */
+    const std::vector<BeatOrderEntry>& cachedBeatOrder (bool chord) const;
+    int cachedIndexOfEntry (const BeatOrderEntry&) const;
+
+    /** Indices into cachedNotes of the markers of the current kind whose box
+        can reach the window, the dragged one wherever it is, in list order:
+        the order of painting, later markers on top. Found in the beat order,
+        without looking at the markers out of reach. */
+    std::vector<int> markersReachingWindow() const;
+
+    /** A bound on how far right of its beat the box of each chord in beat
+        order can reach, in pixels, and the farthest of them. */
+    struct ChordReach
+    {
+        std::uint64_t copyVersion = 0;
+        float fontHeight = -1.0f;
+        std::vector<float> widths;
+        float widest = 0.0f;
+    };
+
+    const ChordReach& chordReach() const;
     void drawChordLabels (juce::Graphics&) const;
     void drawNoteChips (juce::Graphics&) const;
     void drawPlayhead (juce::Graphics&) const;
@@ -225,8 +250,18 @@ private:
     //==============================================================================
     CuetrailProcessor& processorRef;
 
-    std::vector<Note> cachedNotes;
-    CachedTransport cachedTransport;
+    /** The processor's markers as the latest copy found them, with their
+        identities and beat orders. */
+    MarkerSnapshot cached;
+    std::vector<Note>& cachedNotes { cached.notes };
+
+    // Set where the copy was changed from outside (the test suite's access):
+    // the beat orders are found again from the markers before their next use.
+    bool cachedOrderIsStale = false;
+    mutable std::array<std::vector<BeatOrderEntry>, 2> orderFoundAgain;
+    mutable ChordReach cachedChordReach;
+
+    TransportSnapshot cachedTransport;
 
     double viewStartBeat = 0.0;
     double pixelsPerBeat = 40.0;
@@ -234,20 +269,20 @@ private:
     bool chordMode = false;
 
     int dragIndex = -1;
+    MarkerId dragId = 0;
     float dragStartX = 0.0f;
     double dragStartBeat = 0.0;
-    MarkerHistory::MoveStart dragStart;
 
     bool lanePressed = false;
     float lanePressX = 0.0f;
     double lanePressViewStart = 0.0;
 
     int editIndex = -1;
+    MarkerId editId = 0;
     bool editIsNew = false;
-    MarkerHistory::AdditionStart newMarkerStart;
 
-    int selectedIndex = -1;
-    double selectedBeat = 0.0; // a list that changed under the selection ends it
+    int selectedIndex = -1; // where the selected marker was last found
+    MarkerId selectedId = 0;
 
     // Both are destroyed after the components that they look at or listen to.
     LaneAccessibility laneAccessibility { *this };

@@ -1,7 +1,7 @@
 #include "editor/CuetrailEditor.h"
 
 // The editor's side of the processor's marker history: the keys that undo
-// and redo, and the outcomes of a text edit, which the history records as
+// and redo, and the outcomes of a text edit, which the store records as
 // steps. Drags, deletes from the menu and imports record theirs where they
 // happen.
 
@@ -41,48 +41,32 @@ void CuetrailEditor::takeHistoryStep (bool undo)
     if (dragIndex >= 0 || editIndex >= 0)
         return;
 
-    auto& history = processorRef.markerHistory;
-    const auto numMarkersBefore = cachedNotes.size();
+    const auto step = undo ? processorRef.markers.undo() : processorRef.markers.redo();
 
-    if (undo ? history.undo() : history.redo())
-    {
-        renewCachedNotes();
+    if (! step.has_value())
+        return;
 
-        // A step that moved or retexted a marker leaves every marker at its
-        // place in the list: the selection stays with its place, wherever
-        // the step put the marker's beat.
-        if (cachedNotes.size() == numMarkersBefore && juce::isPositiveAndBelow (selectedIndex, (int) cachedNotes.size()))
-            selectedBeat = cachedNotes[(size_t) selectedIndex].beat;
-
-        laneAccessibility.listChanged();
-        repaint();
-    }
+    // The selection names its marker, wherever the step put it.
+    renewCachedNotes();
+    laneAccessibility.announceStep (*step);
+    repaint();
 }
 
 // A new marker becomes one step once its text is stored: until then it was
-// only the place where the user is typing.
-void CuetrailEditor::storeEditedText (int index, bool isNew, const juce::String& text)
+// only the place where the user is typing. Each is refused, writing nothing,
+// where the marker is gone: a host's restore replaced the list meanwhile.
+void CuetrailEditor::storeEditedText (bool isNew, const juce::String& text)
 {
-    const auto& before = cachedNotes[(size_t) index];
-
-    if (isNew)
-    {
-        processorRef.setNoteText (index, text);
-        processorRef.markerHistory.finishAddition (newMarkerStart, 1);
-        laneAccessibility.announceAddition ({ before.beat, text, before.chord });
-    }
-    else if (processorRef.markerHistory.changeText (index, text))
-    {
-        laneAccessibility.announceRetext (before, text);
-    }
+    applyChange (isNew ? processorRef.markers.commitPending (editId, text)
+                       : processorRef.markers.retext (editId, text));
 }
 
 // A new marker that goes again was never a step; an existing one whose text
 // was cleared is deleted as from the menu.
-void CuetrailEditor::removeEditedMarker (int index, bool isNew)
+void CuetrailEditor::removeEditedMarker (bool isNew)
 {
     if (isNew)
-        processorRef.removeNote (index);
-    else if (processorRef.markerHistory.removeMarker (index))
-        laneAccessibility.announceDeletion (cachedNotes[(size_t) index]);
+        processorRef.markers.dropPending (editId);
+    else
+        applyChange (processorRef.markers.remove (editId));
 }

@@ -1,5 +1,8 @@
 #include "editor/CuetrailEditor.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 constexpr int refreshIntervalMs = 33;
@@ -52,6 +55,10 @@ CuetrailEditor::~CuetrailEditor()
 {
     stopTimer();
 
+    // A new marker still waiting for its text goes, as Escape would take it.
+    if (editIndex >= 0 && editIsNew)
+        processorRef.markers.dropPending (editId);
+
     // An open field gives its focus to the editor as it goes, and the editor
     // looks at the field it holds: that must be none by then.
     textEditor.reset();
@@ -96,6 +103,9 @@ void CuetrailEditor::timerCallback()
     copyTransport();
     endEditLeftWithoutFocus();
 
+    if (processorRef.markers.restores() != cached.restores)
+        endGesturesCutByRestore();
+
     // A drag or an edit holds an index into cachedNotes: keep the copy still.
     if (dragIndex < 0 && editIndex < 0)
         renewCachedNotes();
@@ -106,13 +116,54 @@ void CuetrailEditor::timerCallback()
 
 void CuetrailEditor::copyTransport()
 {
-    const auto snapshot = processorRef.copyTransport();
-    cachedTransport = { snapshot.ppqPosition, snapshot.isPlaying, snapshot.numerator, snapshot.denominator, snapshot.bpm };
+    cachedTransport = processorRef.copyTransport();
 }
 
 void CuetrailEditor::renewCachedNotes()
 {
-    cachedNotes = processorRef.copyNotes();
+    if (processorRef.markers.copyIfChanged (cached))
+        cachedOrderIsStale = false;
+}
+
+void CuetrailEditor::applyChange (const MarkerChange& change)
+{
+    renewCachedNotes();
+
+    if (change.happened())
+        laneAccessibility.announceChange (change);
+
+    repaint();
+}
+
+void CuetrailEditor::endGesturesCutByRestore()
+{
+    dragIndex = -1;
+    dragId = 0;
+
+    if (editIndex >= 0)
+    {
+        textEditor.reset();
+        editIndex = -1;
+        editId = 0;
+        editIsNew = false;
+        focusLeftWindowAt = 0;
+    }
+
+    renewCachedNotes();
+    repaint();
+}
+
+int CuetrailEditor::cachedIndexOf (MarkerId id) const
+{
+    const auto& ids = cached.ids;
+
+    // Identities ascend along the list; a copy changed from outside may
+    // hold none.
+    if (ids.size() == cachedNotes.size())
+        if (const auto found = std::lower_bound (ids.begin(), ids.end(), id); found != ids.end() && *found == id && id != 0)
+            return (int) std::distance (ids.begin(), found);
+
+    return -1;
 }
 
 void CuetrailEditor::switchChordMode()

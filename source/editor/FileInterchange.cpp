@@ -34,25 +34,23 @@ bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, 
 }
 
 // Each marker goes into the processor as soon as it is read, so that one
-// that runs out of memory keeps what it had added.
+// that runs out of memory keeps what it had added. A restore that the host
+// makes meanwhile ends the run: nothing is added to the restored list.
 void CuetrailEditor::importNotesFromFile (const juce::File& file)
 {
-    const auto importStart = processorRef.markerHistory.startAddition();
-    size_t numImported = 0;
+    auto& store = processorRef.markers;
+    auto run = store.startRun (MarkerChange::Kind::import);
 
     readMarkersFromFile (file,
                          cachedTransport.bpm,
                          cachedTransport.numerator,
                          cachedTransport.denominator,
-                         [this, &numImported] (const Note& marker)
-                         {
-                             processorRef.addNote (marker.beat, marker.text, marker.chord);
-                             ++numImported;
-                         });
+                         [&store, &run] (const Note& marker)
+                         { store.addToRun (run, marker); });
 
     // One step for the whole file, however many markers it held.
-    processorRef.markerHistory.finishAddition (importStart, numImported);
+    const auto change = store.finishRun (run);
     renewCachedNotes();
-    laneAccessibility.announceImport (numImported);
+    laneAccessibility.announceImport (change.count);
     repaint();
 }

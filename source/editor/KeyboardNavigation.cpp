@@ -251,34 +251,38 @@ bool CuetrailEditor::handleSelectionKey (const juce::KeyPress& key, int selected
 //==============================================================================
 int CuetrailEditor::selectedMarker() const
 {
-    // The selection names a place in cachedNotes. When the list changes under
-    // it (an undo, a restore, an edit elsewhere) and the place no longer holds
-    // a marker of the shown kind at the selected beat, nothing is selected.
-    if (! juce::isPositiveAndBelow (selectedIndex, (int) cachedNotes.size()))
+    // The selection names its marker, wherever the list has put it since.
+    // When the marker is gone (deleted, undone, replaced by a restore) or is
+    // not of the shown kind, nothing is selected.
+    if (selectedId == 0)
         return -1;
 
-    const auto& note = cachedNotes[(size_t) selectedIndex];
-    return note.chord == chordMode && juce::exactlyEqual (note.beat, selectedBeat) ? selectedIndex : -1;
+    const auto index = juce::isPositiveAndBelow (selectedIndex, (int) cached.ids.size()) && cached.ids[(size_t) selectedIndex] == selectedId
+                           ? selectedIndex
+                           : cachedIndexOf (selectedId);
+
+    return index >= 0 && cachedNotes[(size_t) index].chord == chordMode ? index : -1;
 }
 
 void CuetrailEditor::selectMarker (int index)
 {
-    if (! juce::isPositiveAndBelow (index, (int) cachedNotes.size()) || cachedNotes[(size_t) index].chord != chordMode)
+    if (! juce::isPositiveAndBelow (index, (int) cached.ids.size()) || cachedNotes[(size_t) index].chord != chordMode)
         return;
 
     selectedIndex = index;
-    selectedBeat = cachedNotes[(size_t) index].beat;
-    revealBeat (selectedBeat);
+    selectedId = cached.ids[(size_t) index];
+    revealBeat (cachedNotes[(size_t) index].beat);
     repaint();
     laneAccessibility.focusSelection();
 }
 
 void CuetrailEditor::clearSelection()
 {
-    if (selectedIndex < 0)
+    if (selectedId == 0)
         return;
 
     selectedIndex = -1;
+    selectedId = 0;
     repaint();
     laneAccessibility.focusSelection();
 }
@@ -303,13 +307,13 @@ void CuetrailEditor::addMarkerFromKeys()
     if (editIndex >= 0 && editIsNew)
     {
         selectedIndex = editIndex;
-        selectedBeat = cachedNotes[(size_t) editIndex].beat;
+        selectedId = editId;
     }
 }
 
 void CuetrailEditor::moveSelectedMarker (int index, double beats)
 {
-    auto& note = cachedNotes[(size_t) index];
+    const auto& note = cachedNotes[(size_t) index];
     const auto beat = juce::jmax (note.beat + beats, 0.0);
 
     // Far from the song start a step can vanish in the rounding, and past the
@@ -318,13 +322,9 @@ void CuetrailEditor::moveSelectedMarker (int index, double beats)
         return;
 
     // A move from one key press is one step, as a drag from press to release.
-    const auto start = processorRef.markerHistory.startMove (index);
-    note.beat = beat;
-    processorRef.setNoteBeat (index, beat);
-    processorRef.markerHistory.finishMove (start);
-
-    laneAccessibility.announceMove (note);
-    selectMarker (index);
+    const auto id = selectedId;
+    applyChange (processorRef.markers.move (id, beat));
+    selectMarker (cachedIndexOf (id));
 }
 
 void CuetrailEditor::deleteSelectedMarker (int index)
@@ -338,18 +338,18 @@ void CuetrailEditor::deleteSelectedMarker (int index)
     if (neighbour < 0)
         neighbour = BeatOrder::previous (cachedNotes, chordMode, deleted.beat, index);
 
-    if (! processorRef.markerHistory.removeMarker (index))
+    const auto neighbourId = neighbour >= 0 ? cached.ids[(size_t) neighbour] : MarkerId {};
+    const auto change = processorRef.markers.remove (selectedId);
+
+    if (! change.happened())
         return;
 
-    // The copy follows the store as a drag keeps it in step: renewing the
-    // whole of it would cost more than everything else that a key does.
-    cachedNotes.erase (cachedNotes.begin() + index);
-    laneAccessibility.announceDeletion (deleted);
+    applyChange (change);
 
-    if (neighbour < 0)
+    if (neighbourId == 0)
         clearSelection();
     else
-        selectMarker (neighbour > index ? neighbour - 1 : neighbour);
+        selectMarker (cachedIndexOf (neighbourId));
 }
 
 void CuetrailEditor::drawSelectionOutline (juce::Graphics& g) const

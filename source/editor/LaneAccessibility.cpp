@@ -482,24 +482,64 @@ juce::String LaneAccessibility::spokenMarker (const Note& note) const
     return note.text.isEmpty() ? "empty " + kind : kind + " " + note.text;
 }
 
-void LaneAccessibility::announceAddition (const Note& note)
+void LaneAccessibility::announceChange (const MarkerChange& change)
 {
-    announce ("Added " + spokenMarker (note) + " at " + editor.formatBarBeat (note.beat));
+    using Kind = MarkerChange::Kind;
+
+    switch (change.kind)
+    {
+        case Kind::addition:
+            announce ("Added " + spokenMarker (change.after) + " at " + editor.formatBarBeat (change.after.beat));
+            break;
+        case Kind::deletion:
+            announce ("Deleted " + spokenMarker (change.before));
+            break;
+        case Kind::move:
+            announce ("Moved " + spokenMarker (change.after) + " to " + editor.formatBarBeat (change.after.beat));
+            break;
+        case Kind::retext:
+            announce ("Renamed " + spokenMarker (change.before) + " to " + change.after.text);
+            break;
+        case Kind::import:
+            announceImport (change.count);
+            break;
+        case Kind::listening:
+        case Kind::none:
+            break;
+    }
 }
 
-void LaneAccessibility::announceDeletion (const Note& note)
+void LaneAccessibility::announceStep (const HistoryStep& step)
 {
-    announce ("Deleted " + spokenMarker (note));
+    announce ((step.undone ? "Undid " : "Redid ") + stepDescription (step.change));
 }
 
-void LaneAccessibility::announceMove (const Note& note)
+juce::String LaneAccessibility::stepDescription (const MarkerChange& change) const
 {
-    announce ("Moved " + spokenMarker (note) + " to " + editor.formatBarBeat (note.beat));
-}
+    using Kind = MarkerChange::Kind;
 
-void LaneAccessibility::announceRetext (const Note& before, const juce::String& text)
-{
-    announce ("Renamed " + spokenMarker (before) + " to " + text);
+    const auto count = [&change] (const char* what)
+    { return juce::String ((juce::uint64) change.count) + " " + what + (change.count == 1 ? "" : "s"); };
+
+    switch (change.kind)
+    {
+        case Kind::addition:
+            return "adding " + spokenMarker (change.after);
+        case Kind::deletion:
+            return "deleting " + spokenMarker (change.before);
+        case Kind::move:
+            return "moving " + spokenMarker (change.after);
+        case Kind::retext:
+            return "renaming " + spokenMarker (change.before) + " to " + change.after.text;
+        case Kind::import:
+            return "importing " + count ("marker");
+        case Kind::listening:
+            return "writing " + count ("heard chord");
+        case Kind::none:
+            break;
+    }
+
+    return {};
 }
 
 void LaneAccessibility::modeSwitched()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Note.h"
+#include "core/MarkerHistory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,16 +47,16 @@ public:
     juce::String editTitle (const Note&) const;
 
     //==============================================================================
-    void announceAddition (const Note&);
-    void announceDeletion (const Note&);
-    void announceMove (const Note&);
-    void announceRetext (const Note& before, const juce::String& text);
+    /** Says what a change made by the user did: "Added note Verse 1 at Bar 3
+        Beat 2", "Renamed note Verse 1 to Chorus", "Moved note Chorus to Bar 3
+        Beat 3", "Deleted note Chorus". */
+    void announceChange (const MarkerChange&);
+
+    /** "Undid adding note Verse 1", "Redid renaming note Verse 1 to Chorus". */
+    void announceStep (const HistoryStep&);
+
     void modeSwitched();
     void announceImport (size_t numImported);
-
-    /** Tells a client that the list's items changed without a sentence of
-        their own (an undo, a redo). */
-    void listChanged();
 
     /** The sentence said last, kept for whoever checks what was said. */
     const juce::String& lastAnnouncement() const { return lastSaid; }
@@ -69,6 +69,12 @@ private:
 
     /** The one place that speaks. */
     void announce (const juce::String& sentence);
+
+    /** Tells a client that the list's items changed. */
+    void listChanged();
+
+    /** "adding note Verse 1", "importing 12 markers": a change as a step. */
+    juce::String stepDescription (const MarkerChange&) const;
 
     /** "Verse 1, Bar 3 Beat 2, 0:05.3": the text (chords said to be chords),
         the bar and beat and the clock time as the export writes them. */

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -315,17 +316,127 @@ void CuetrailEditor::drawBeatLines (juce::Graphics& g, double barStart, double b
 }
 
 //==============================================================================
+const std::vector<BeatOrderEntry>& CuetrailEditor::cachedBeatOrder (bool chord) const
+{
+    const auto kind = chord ? size_t { 1 } : size_t { 0 };
+
+    if (! cachedOrderIsStale)
+        return cached.byBeat[kind];
+
+    // Found again on every use while the copy may have been changed from
+    // outside: each marker's entry names it by its index, from 1 on.
+    auto& order = orderFoundAgain[kind];
+    order.clear();
+
+    for (size_t i = 0; i < cachedNotes.size(); ++i)
+        if (cachedNotes[i].chord == chord)
+            order.push_back ({ cachedNotes[i].beat, (MarkerId) i + 1 });
+
+    std::sort (order.begin(), order.end(), MarkerList::comesBefore);
+    return order;
+}
+
+int CuetrailEditor::cachedIndexOfEntry (const BeatOrderEntry& entry) const
+{
+    return cachedOrderIsStale ? (int) entry.id - 1 : cachedIndexOf (entry.id);
+}
+
+const CuetrailEditor::ChordReach& CuetrailEditor::chordReach() const
+{
+    const auto fontHeight = chordFontHeightFor (getHeight());
+    auto& reach = cachedChordReach;
+
+    if (! cachedOrderIsStale && reach.copyVersion == cached.version && juce::exactlyEqual (reach.fontHeight, fontHeight))
+        return reach;
+
+    const auto& order = cachedBeatOrder (true);
+    reach.copyVersion = cached.version;
+    reach.fontHeight = fontHeight;
+    reach.widths.resize (order.size());
+    reach.widest = 0.0f;
+
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        const auto index = cachedIndexOfEntry (order[k]);
+        const auto bound = index >= 0 ? shownTextWidthBound (shownTextOf (cachedNotes[(size_t) index])) : 0.0f;
+        reach.widths[k] = boxAt (0.0f, bound, true, getHeight()).getWidth();
+        reach.widest = juce::jmax (reach.widest, reach.widths[k]);
+    }
+
+    return reach;
+}
+
+std::vector<int> CuetrailEditor::markersReachingWindow() const
+{
+    const auto& order = cachedBeatOrder (chordMode);
+    const auto* reach = chordMode ? &chordReach() : nullptr;
+    const auto widest = reach != nullptr ? reach->widest : maxNoteChipWidth;
+
+    // Wide enough that a box which the exact tests below would keep is never
+    // left out by the rounding of beats to pixels, hit margins included.
+    constexpr float slack = 4.0f;
+    const auto fromBeat = xToBeat (-(double) (widest + slack));
+    const auto toBeat = xToBeat ((double) getWidth() + slack);
+
+    const auto first = std::lower_bound (order.begin(), order.end(), fromBeat, [] (const BeatOrderEntry& entry, double beat)
+                                         { return entry.beat < beat; });
+
+    std::vector<int> found;
+
+    for (auto entry = first; entry != order.end() && entry->beat <= toBeat; ++entry)
+    {
+        if (reach != nullptr && (float) beatToX (entry->beat) + reach->widths[(size_t) std::distance (order.begin(), entry)] + slack < 0.0f)
+            continue;
+
+        if (const auto index = cachedIndexOfEntry (*entry); index >= 0 && index != dragIndex)
+            found.push_back (index);
+    }
+
+    // The dragged marker's entry still holds the beat of the latest copy.
+    if (juce::isPositiveAndBelow (dragIndex, (int) cachedNotes.size()) && cachedNotes[(size_t) dragIndex].chord == chordMode)
+        found.push_back (dragIndex);
+
+    std::sort (found.begin(), found.end());
+    return found;
+}
+
 int CuetrailEditor::findCurrentChord() const
 {
     const auto latestStart = cachedTransport.ppqPosition + currentChordTolerance;
+
+    if (std::isnan (latestStart))
+        return -1;
+
+    const auto& order = cachedBeatOrder (true);
+
+    // The last chord in beat order that has started: markers on one beat come
+    // in list order, so the one added last wins. Beats that are no number
+    // sort last and never start.
+    const auto after = std::upper_bound (order.begin(), order.end(), latestStart, [] (double beat, const BeatOrderEntry& entry)
+                                         { return std::isnan (entry.beat) || beat < entry.beat; });
+
     auto current = -1;
 
-    for (int i = 0; i < (int) cachedNotes.size(); ++i)
+    for (auto entry = after; entry != order.begin();)
     {
-        const auto& note = cachedNotes[(size_t) i];
+        --entry;
 
-        if (note.chord && note.beat <= latestStart && (current < 0 || note.beat >= cachedNotes[(size_t) current].beat))
-            current = i;
+        if (const auto index = cachedIndexOfEntry (*entry); index >= 0 && index != dragIndex)
+        {
+            current = index;
+            break;
+        }
+    }
+
+    // The dragged chord counts at the beat it has now.
+    if (juce::isPositiveAndBelow (dragIndex, (int) cachedNotes.size()))
+    {
+        const auto& dragged = cachedNotes[(size_t) dragIndex];
+
+        if (dragged.chord && dragged.beat <= latestStart
+            && (current < 0 || dragged.beat > cachedNotes[(size_t) current].beat
+                || (juce::exactlyEqual (dragged.beat, cachedNotes[(size_t) current].beat) && dragIndex > current)))
+            current = dragIndex;
     }
 
     return current;
@@ -337,11 +448,11 @@ void CuetrailEditor::drawChordLabels (juce::Graphics& g) const
     const auto width = (float) getWidth();
     const auto font = chordFontFor (getHeight());
 
-    for (int i = 0; i < (int) cachedNotes.size(); ++i)
+    for (const auto i : markersReachingWindow())
     {
         const auto& note = cachedNotes[(size_t) i];
 
-        if (! note.chord || i == editIndex)
+        if (i == editIndex)
             continue;
 
         // Right of the window needs no measuring; a chord box has no upper width.
@@ -378,11 +489,11 @@ void CuetrailEditor::drawNoteChips (juce::Graphics& g) const
     const auto width = (float) getWidth();
     const auto font = plainFont (noteTextFontHeight);
 
-    for (int i = 0; i < (int) cachedNotes.size(); ++i)
+    for (const auto i : markersReachingWindow())
     {
         const auto& note = cachedNotes[(size_t) i];
 
-        if (note.chord || i == editIndex)
+        if (i == editIndex)
             continue;
 
         // No chip is wider than its limit, so one that could not reach the
@@ -431,8 +542,7 @@ void CuetrailEditor::drawPlayhead (juce::Graphics& g) const
 
 bool CuetrailEditor::laneHoldsCurrentKind() const
 {
-    return std::any_of (cachedNotes.begin(), cachedNotes.end(), [this] (const Note& note)
-                        { return note.chord == chordMode; });
+    return ! cachedBeatOrder (chordMode).empty();
 }
 
 void CuetrailEditor::drawHint (juce::Graphics& g) const

@@ -33,13 +33,13 @@ bool CuetrailEditor::isInMarkerBand (float y) const
 
 int CuetrailEditor::markerAt (float x, float y) const
 {
-    // From the last entry down: the marker painted on top wins where boxes overlap.
-    for (auto i = (int) cachedNotes.size() - 1; i >= 0; --i)
-    {
-        const auto& note = cachedNotes[(size_t) i];
+    const auto candidates = markersReachingWindow();
 
-        if (note.chord != chordMode)
-            continue;
+    // From the last entry down: the marker painted on top wins where boxes overlap.
+    for (auto candidate = candidates.rbegin(); candidate != candidates.rend(); ++candidate)
+    {
+        const auto i = *candidate;
+        const auto& note = cachedNotes[(size_t) i];
 
         // Only a marker whose box could reach the point has its text measured:
         // a point left of its box or outside its reach is not on it.
@@ -78,9 +78,9 @@ void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
     if (index >= 0)
     {
         dragIndex = index;
+        dragId = juce::isPositiveAndBelow (index, (int) cached.ids.size()) ? cached.ids[(size_t) index] : 0;
         dragStartX = position.x;
         dragStartBeat = cachedNotes[(size_t) index].beat;
-        dragStart = processorRef.markerHistory.startMove (index);
     }
     else
     {
@@ -97,32 +97,24 @@ void CuetrailEditor::showMarkerMenu (int index, const juce::PopupMenu::Options& 
     menu.addItem (deleteItem, "Delete", true, false);
 
     // The host may close the window while the menu is open: the safe pointer
-    // turns the late result into a no-op.
+    // turns the late result into a no-op. The result names the marker that
+    // the menu was opened on, wherever the list has put it by then.
+    const auto id = juce::isPositiveAndBelow (index, (int) cached.ids.size()) ? cached.ids[(size_t) index] : MarkerId {};
+
     menu.showMenuAsync (options,
-                        [safeThis = juce::Component::SafePointer<CuetrailEditor> (this), index] (int result)
+                        [safeThis = juce::Component::SafePointer<CuetrailEditor> (this), id] (int result)
                         {
                             if (safeThis != nullptr)
-                                safeThis->applyMenuResult (index, result);
+                                safeThis->applyMenuResult (id, result);
                         });
 }
 
-void CuetrailEditor::applyMenuResult (int index, int result)
+void CuetrailEditor::applyMenuResult (MarkerId id, int result)
 {
     if (result == editTextItem)
-    {
-        beginEdit (index, false);
-    }
+        beginEdit (cachedIndexOf (id), false);
     else if (result == deleteItem)
-    {
-        // The copy as the latest tick renewed it: what the store held there.
-        const auto deleted = juce::isPositiveAndBelow (index, (int) cachedNotes.size()) ? cachedNotes[(size_t) index] : Note {};
-
-        if (processorRef.markerHistory.removeMarker (index))
-            laneAccessibility.announceDeletion (deleted);
-
-        renewCachedNotes();
-        repaint();
-    }
+        applyChange (processorRef.markers.remove (id));
 }
 
 void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
@@ -132,16 +124,23 @@ void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
     if (dragIndex >= 0)
     {
         // Anything that renews the copy while a drag goes on can leave the
-        // index past its end, where it names no marker: nothing to move, here
-        // or in the store.
+        // index past its end, where it names no marker: nothing to move.
         if ((size_t) dragIndex >= cachedNotes.size())
             return;
 
         // Measured from the press, so dragging back to it restores the start beat.
         const auto dragged = x - dragStartX;
         const auto beat = juce::jmax (dragStartBeat + (double) dragged / pixelsPerBeat, 0.0);
+
+        // A restore took the marker away: the drag is over, and the restored
+        // list stays as it came.
+        if (! processorRef.markers.dragTo (dragId, beat))
+        {
+            endGesturesCutByRestore();
+            return;
+        }
+
         cachedNotes[(size_t) dragIndex].beat = beat;
-        processorRef.setNoteBeat (dragIndex, beat);
         repaint();
     }
     else if (lanePressed)
@@ -156,13 +155,8 @@ void CuetrailEditor::mouseUp (const juce::MouseEvent& event)
 
     if (dragIndex >= 0)
     {
-        processorRef.markerHistory.finishMove (dragStart);
-
-        if (juce::isPositiveAndBelow (dragIndex, (int) cachedNotes.size())
-            && ! juce::exactlyEqual (cachedNotes[(size_t) dragIndex].beat, dragStartBeat))
-            laneAccessibility.announceMove (cachedNotes[(size_t) dragIndex]);
-
         dragIndex = -1;
+        applyChange (processorRef.markers.finishDrag (std::exchange (dragId, MarkerId {}), dragStartBeat));
     }
     else if (wasLanePress
              && std::abs (event.position.x - lanePressX) < clickTolerance
@@ -195,8 +189,7 @@ void CuetrailEditor::addMarkerAt (double beat)
 
     const auto clamped = juce::jmax (beat, 0.0);
     revealBeat (clamped);
-    newMarkerStart = processorRef.markerHistory.startAddition();
-    processorRef.addNote (clamped, {}, chordMode);
+    const auto id = processorRef.markers.addPending (clamped, chordMode);
     renewCachedNotes();
-    beginEdit ((int) cachedNotes.size() - 1, true);
+    beginEdit (cachedIndexOf (id), true);
 }

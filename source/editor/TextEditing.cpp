@@ -13,6 +13,7 @@ void CuetrailEditor::beginEdit (int index, bool isNew)
         return;
 
     editIndex = index;
+    editId = juce::isPositiveAndBelow (index, (int) cached.ids.size()) ? cached.ids[(size_t) index] : 0;
     editIsNew = isNew;
 
     // A text editor still open is dropped as it stands: nothing is written.
@@ -47,7 +48,6 @@ void CuetrailEditor::endEdit (bool cancel)
         return;
     }
 
-    const auto index = editIndex;
     const auto wasNew = editIsNew;
     const auto text = textEditor->getText().trim();
 
@@ -57,10 +57,11 @@ void CuetrailEditor::endEdit (bool cancel)
     focusLeftWindowAt = 0;
 
     if (! cancel && text.isNotEmpty())
-        storeEditedText (index, wasNew, text);
+        storeEditedText (wasNew, text);
     else if (wasNew || text.isEmpty())
-        removeEditedMarker (index, wasNew);
+        removeEditedMarker (wasNew);
 
+    editId = 0;
     renewCachedNotes();
     repaint();
 }

@@ -62,7 +62,7 @@ void restoreOnSmallStack (CuetrailProcessor& processor, const std::string& blob)
 std::vector<Note> restoredFrom (const std::string& blob)
 {
     CuetrailProcessor processor;
-    processor.notes = oldMarkers;
+    processor.markers.replaceAll (oldMarkers);
     restoreOnSmallStack (processor, blob);
     return processor.copyNotes();
 }

@@ -4,9 +4,9 @@
 
 #include <thread>
 
-// The processor's history driven directly, as the editor's gestures drive it.
-// The gestures themselves, through the real editor, are in
-// tests/editor/EditHistoryTests.cpp.
+// The processor's history driven through the store's commands, as the
+// editor's gestures drive it. The gestures themselves, through the real
+// editor, are in tests/editor/EditHistoryTests.cpp.
 
 namespace
 {
@@ -23,11 +23,19 @@ struct HistoryFixture
 
     std::vector<Note> notes() const { return processor.copyNotes(); }
 
+    /** The identity of the marker at the index, or 0 where there is none. */
+    MarkerId idAt (int index)
+    {
+        MarkerSnapshot copy;
+        store.copyIfChanged (copy);
+        return juce::isPositiveAndBelow (index, (int) copy.ids.size()) ? copy.ids[(size_t) index] : MarkerId {};
+    }
+
     int undoAll()
     {
         auto steps = 0;
 
-        while (history.undo())
+        while (store.undo())
             ++steps;
 
         return steps;
@@ -36,20 +44,17 @@ struct HistoryFixture
     /** Appends markers as the import of one file does. */
     void importMarkers (const std::vector<Note>& markers)
     {
-        const auto start = history.startAddition();
+        auto run = store.startRun (MarkerChange::Kind::import);
 
         for (const auto& marker : markers)
-            processor.addNote (marker.beat, marker.text, marker.chord);
+            store.addToRun (run, marker);
 
-        history.finishAddition (start, markers.size());
+        store.finishRun (run);
     }
 
-    void moveMarker (int index, double beat)
-    {
-        const auto start = history.startMove (index);
-        processor.setNoteBeat (index, beat);
-        history.finishMove (start);
-    }
+    bool changeText (int index, const juce::String& text) { return store.retext (idAt (index), text).happened(); }
+    bool removeMarker (int index) { return store.remove (idAt (index)).happened(); }
+    void moveMarker (int index, double beat) { store.move (idAt (index), beat); }
 
     void restoreOnAnotherThread (const std::vector<Note>& markers)
     {
@@ -67,7 +72,7 @@ struct HistoryFixture
     }
 
     CuetrailProcessor processor;
-    MarkerHistory& history = processor.markerHistory;
+    MarkerStore& store = processor.markers;
 };
 } // namespace
 
@@ -79,9 +84,9 @@ TEST_CASE ("An import is one step that undo takes out whole and redo puts back i
     f.importMarkers (imported);
     const auto afterImport = f.notes();
 
-    CHECK (f.history.undo());
+    CHECK (f.store.undo());
     CHECK (f.notes() == std::vector<Note> { intro, am7 });
-    CHECK (f.history.redo());
+    CHECK (f.store.redo());
     CHECK (f.notes() == afterImport);
     CHECK (f.undoAll() == 1);
 }
@@ -93,7 +98,7 @@ TEST_CASE ("Undoing a move gives back the exact beat, even one before the song s
     f.moveMarker (0, 3.0);
     REQUIRE (f.notes() == std::vector<Note> { { 3.0, "Pickup", false } });
 
-    CHECK (f.history.undo());
+    CHECK (f.store.undo());
     CHECK (f.notes() == std::vector<Note> { { -4.0, "Pickup", false } });
 }
 
@@ -101,13 +106,13 @@ TEST_CASE ("A new step after an undo drops the steps that could have been redone
 {
     HistoryFixture f;
 
-    f.history.changeText (0, "Verse");
-    f.history.changeText (0, "Chorus");
-    REQUIRE (f.history.undo());
+    f.changeText (0, "Verse");
+    f.changeText (0, "Chorus");
+    REQUIRE (f.store.undo());
 
-    f.history.removeMarker (1);
+    f.removeMarker (1);
 
-    CHECK_FALSE (f.history.redo());
+    CHECK_FALSE (f.store.redo());
     CHECK (f.notes() == std::vector<Note> { { 2.5, "Verse", false } });
     CHECK (f.undoAll() == 2);
     CHECK (f.notes() == std::vector<Note> { intro, am7 });
@@ -118,11 +123,11 @@ TEST_CASE ("Changes that change nothing are no step and tell the host nothing", 
     HistoryFixture f;
     StateChangeCounter counter (f.processor);
 
-    CHECK_FALSE (f.history.changeText (0, "Intro"));
-    CHECK_FALSE (f.history.changeText (2, "Verse"));
-    CHECK_FALSE (f.history.removeMarker (-1));
-    CHECK_FALSE (f.history.removeMarker (2));
-    f.history.finishAddition (f.history.startAddition(), 0);
+    CHECK_FALSE (f.changeText (0, "Intro"));
+    CHECK_FALSE (f.changeText (2, "Verse"));
+    CHECK_FALSE (f.removeMarker (-1));
+    CHECK_FALSE (f.removeMarker (2));
+    f.importMarkers ({});
     f.moveMarker (0, 2.5);
     f.moveMarker (5, 1.0);
 
@@ -137,7 +142,7 @@ TEST_CASE ("The history keeps the newest hundred steps", "[history]")
     HistoryFixture f { { 0.0, "0", false } };
 
     for (auto i = 1; i <= (int) MarkerHistory::maxSteps + 1; ++i)
-        f.history.changeText (0, juce::String (i));
+        f.changeText (0, juce::String (i));
 
     CHECK (f.undoAll() == (int) MarkerHistory::maxSteps);
     CHECK (f.notes().front().text == "1");
@@ -153,9 +158,9 @@ TEST_CASE ("The texts that the steps hold are bounded, and the newest step is al
     SECTION ("Older steps go once the texts exceed the bound")
     {
         HistoryFixture f { { 0.0, {}, false } };
-        f.history.changeText (0, textOf ('a', third)); // holds one third
-        f.history.changeText (0, textOf ('b', third)); // two thirds, the bound reached
-        f.history.changeText (0, textOf ('c', third)); // two more: both older steps go
+        f.changeText (0, textOf ('a', third)); // holds one third
+        f.changeText (0, textOf ('b', third)); // two thirds, the bound reached
+        f.changeText (0, textOf ('c', third)); // two more: both older steps go
 
         CHECK (f.undoAll() == 1);
         CHECK (f.notes().front().text == textOf ('b', third));
@@ -164,7 +169,7 @@ TEST_CASE ("The texts that the steps hold are bounded, and the newest step is al
     SECTION ("A step larger than the bound stays until the next one")
     {
         HistoryFixture f { { 0.0, {}, false } };
-        f.history.changeText (0, textOf ('a', MarkerHistory::maxHeldBytes + 1));
+        f.changeText (0, textOf ('a', MarkerHistory::maxHeldBytes + 1));
 
         CHECK (f.undoAll() == 1);
         CHECK (f.notes().front().text.isEmpty());
@@ -174,47 +179,89 @@ TEST_CASE ("The texts that the steps hold are bounded, and the newest step is al
 TEST_CASE ("A restore on the host's thread clears the history and tells the host nothing", "[history][threads]")
 {
     HistoryFixture f;
-    f.history.changeText (0, "Verse");
-    f.history.removeMarker (1);
-    REQUIRE (f.history.undo());
+    f.changeText (0, "Verse");
+    f.removeMarker (1);
+    REQUIRE (f.store.undo());
 
     StateChangeCounter counter (f.processor);
     const std::vector<Note> restored { { 1.0, "Restored", false }, { 2.0, "G", true } };
     f.restoreOnAnotherThread (restored);
 
-    CHECK_FALSE (f.history.undo());
-    CHECK_FALSE (f.history.redo());
+    CHECK_FALSE (f.store.undo());
+    CHECK_FALSE (f.store.redo());
     CHECK (f.notes() == restored);
     CHECK (counter.stateChanges == 0);
 }
 
-TEST_CASE ("A gesture that a restore cut through records no step", "[history][threads]")
+TEST_CASE ("A gesture that a restore cut through records no step and leaves the restored list as it came", "[history][threads]")
 {
     HistoryFixture f;
-    f.history.changeText (0, "Verse");
+    f.changeText (0, "Verse");
 
     // As long as the list it found, so that only the restore tells them apart.
     const std::vector<Note> restored { { 1.0, "Restored", false }, { 3.0, "C", true } };
 
-    SECTION ("An addition")
+    SECTION ("An import")
     {
-        const auto start = f.history.startAddition();
-        f.processor.addNote (9.0, "Late", false);
+        auto run = f.store.startRun (MarkerChange::Kind::import);
+        f.store.addToRun (run, { 9.0, "Late", false });
         f.restoreOnAnotherThread (restored);
-        f.processor.addNote (9.0, "Later", false);
-        f.history.finishAddition (start, 1);
+        CHECK_FALSE (f.store.addToRun (run, { 9.0, "Later", false }));
+        CHECK_FALSE (f.store.finishRun (run).happened());
     }
 
-    SECTION ("A move")
+    SECTION ("A drag")
     {
-        const auto start = f.history.startMove (1);
+        const auto dragged = f.idAt (1);
+        REQUIRE (f.store.dragTo (dragged, 5.0));
         f.restoreOnAnotherThread (restored);
-        f.processor.setNoteBeat (1, 4.0);
-        f.history.finishMove (start);
+        CHECK_FALSE (f.store.dragTo (dragged, 4.0));
+        CHECK_FALSE (f.store.finishDrag (dragged, am7.beat).happened());
     }
 
-    const auto afterGesture = f.notes();
+    SECTION ("A new marker's text")
+    {
+        const auto added = f.store.addPending (9.0, false);
+        f.restoreOnAnotherThread (restored);
+        CHECK_FALSE (f.store.commitPending (added, "Late").happened());
+        f.store.dropPending (added);
+    }
 
     CHECK (f.undoAll() == 0);
-    CHECK (f.notes() == afterGesture);
+    CHECK (f.notes() == restored);
+}
+
+TEST_CASE ("Steps name their markers, so another writer's markers leave them valid", "[history]")
+{
+    HistoryFixture f;
+
+    f.changeText (0, "Verse");
+    f.moveMarker (1, 7.0);
+    f.removeMarker (0);
+
+    // A listening pass, say, appends markers between the user's steps.
+    auto run = f.store.startRun (MarkerChange::Kind::listening);
+    f.store.addToRun (run, { 12.0, "G", true });
+    f.store.addToRun (run, { 16.0, "C", true });
+    f.store.finishRun (run);
+    f.processor.addNote (20.0, "by index", false);
+
+    const std::vector<Note> others { { 12.0, "G", true }, { 16.0, "C", true }, { 20.0, "by index", false } };
+    REQUIRE (f.notes() == std::vector<Note> { { 7.0, "Am7", true }, others[0], others[1], others[2] });
+
+    // The pass is the newest step, then the user's own, in reverse.
+    CHECK (f.store.undo());
+    CHECK (f.notes() == std::vector<Note> { { 7.0, "Am7", true }, others[2] });
+    CHECK (f.store.undo());
+    CHECK (f.notes() == std::vector<Note> { { 2.5, "Verse", false }, { 7.0, "Am7", true }, others[2] });
+    CHECK (f.store.undo());
+    CHECK (f.store.undo());
+    CHECK (f.notes() == std::vector<Note> { intro, am7, others[2] });
+
+    CHECK (f.undoAll() == 0);
+    CHECK (f.store.redo());
+    CHECK (f.store.redo());
+    CHECK (f.store.redo());
+    CHECK (f.store.redo());
+    CHECK (f.notes() == std::vector<Note> { { 7.0, "Am7", true }, others[0], others[1], others[2] });
 }

@@ -155,7 +155,7 @@ TEST_CASE ("Saving writes the exact bytes of the state format", "[state]")
         SECTION (c.name)
         {
             CuetrailProcessor processor;
-            processor.notes = c.notes;
+            processor.markers.replaceAll (c.notes);
 
             const auto blob = saveState (processor);
             CHECK (blob == c.expected);
@@ -290,7 +290,7 @@ TEST_CASE ("Restoring a document replaces the markers with its Note children", "
         SECTION (c.name)
         {
             CuetrailProcessor processor;
-            processor.notes = oldMarkers;
+            processor.markers.replaceAll (oldMarkers);
 
             restoreState (processor, stateBlob (c.xml));
 
@@ -310,7 +310,7 @@ TEST_CASE ("A length field larger than the blob reads the bytes that are present
         for (const auto& ending : { "\0"s, ""s })
         {
             CuetrailProcessor processor;
-            processor.notes = oldMarkers;
+            processor.markers.replaceAll (oldMarkers);
 
             restoreState (processor, "VC2!" + std::string (length, 4) + xml + ending);
 
@@ -449,7 +449,7 @@ TEST_CASE ("An unacceptable blob leaves the markers as they were", "[state]")
         SECTION (c.name)
         {
             CuetrailProcessor processor;
-            processor.notes = oldMarkers;
+            processor.markers.replaceAll (oldMarkers);
 
             restoreState (processor, c.blob);
 
@@ -471,7 +471,7 @@ TEST_CASE ("A document cut anywhere among its markers is refused", "[state]")
         CAPTURE (xml.substr (0, cut));
 
         CuetrailProcessor processor;
-        processor.notes = oldMarkers;
+        processor.markers.replaceAll (oldMarkers);
 
         restoreState (processor, stateBlob (xml.substr (0, cut)));
 
@@ -507,7 +507,7 @@ TEST_CASE ("Random bytes leave the markers as they were", "[state]")
     };
 
     CuetrailProcessor processor;
-    processor.notes = oldMarkers;
+    processor.markers.replaceAll (oldMarkers);
 
     for (int i = 0; i < 3000; ++i)
     {
@@ -538,7 +538,7 @@ TEST_CASE ("A saved state restores the same markers in a fresh instance", "[stat
     };
 
     CuetrailProcessor saved;
-    saved.notes = markers;
+    saved.markers.replaceAll (markers);
     const auto blob = saveState (saved);
 
     CuetrailProcessor restored;

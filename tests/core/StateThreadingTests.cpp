@@ -24,8 +24,9 @@ std::string saveState (CuetrailProcessor& processor)
 
 std::vector<Note> copyLikeTheRefreshTick (CuetrailProcessor& processor)
 {
-    const juce::ScopedLock lock (processor.notesLock);
-    return processor.notes;
+    MarkerSnapshot copy;
+    processor.markers.copyIfChanged (copy);
+    return copy.notes;
 }
 } // namespace
 
@@ -43,13 +44,13 @@ TEST_CASE ("Restoring on another thread never shows the editor a half-restored l
                                       { 70.0, "G", true } };
 
     CuetrailProcessor source;
-    source.notes = shortSet;
+    source.markers.replaceAll (shortSet);
     const auto shortBlob = saveState (source);
-    source.notes = longSet;
+    source.markers.replaceAll (longSet);
     const auto longBlob = saveState (source);
 
     CuetrailProcessor processor;
-    processor.notes = shortSet;
+    processor.markers.replaceAll (shortSet);
 
     constexpr int restores = 4000;
     constexpr int reads = 20000;

@@ -35,7 +35,7 @@ std::string frameworkBlob (const std::vector<Note>& notes)
 std::string writtenBlob (const std::vector<Note>& notes)
 {
     CuetrailProcessor processor;
-    processor.notes = notes;
+    processor.markers.replaceAll (notes);
     return saveState (processor);
 }
 

@@ -340,7 +340,7 @@ TEST_CASE ("The window uses the undo and redo keys and passes every other key on
     HistoryEditorFixture f;
     make (f, Edit::retext);
     make (f, Edit::deleteFromMenu);
-    REQUIRE (f.processor.markerHistory.undo());
+    REQUIRE (f.processor.markers.undo());
     const auto before = f.markers();
 
     CHECK (f.pressOnFocusedWindow (c.key) == c.used);

@@ -60,9 +60,9 @@ TEST_CASE ("Dropped text and MIDI files are imported in order, one import each, 
     CHECK (markersOf (f.access.cachedNotes()) == expected);
 
     // Each file is a step of its own: undone, the last one's chord goes first.
-    REQUIRE (f.processor.markerHistory.undo());
+    REQUIRE (f.processor.markers.undo());
     CHECK (f.markers() == std::vector<Marker> (expected.begin(), expected.end() - 1));
-    REQUIRE (f.processor.markerHistory.undo());
+    REQUIRE (f.processor.markers.undo());
     CHECK (f.markers() == std::vector<Marker> (expected.begin(), expected.end() - 2));
 }
 

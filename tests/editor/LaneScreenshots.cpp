@@ -28,7 +28,7 @@ TEST_CASE ("Screenshots of the lane in note and chord mode", "[.screenshots]")
     CuetrailEditor editor (processor);
     EditorAccess access (editor);
 
-    access.cachedTransport() = { 13.5, true, 4, 4, 120.0 };
+    access.cachedTransport() = { 13.5, 120.0, 4, 4, true };
     access.viewStartBeat() = 6.0;
     access.cachedNotes() = {
         { 6.5, "Intro ends", false },

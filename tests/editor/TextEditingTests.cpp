@@ -282,7 +282,7 @@ TEST_CASE ("A late focus loss of a text editor that is gone touches no newer edi
     }
 }
 
-TEST_CASE ("Closing the window during an edit keeps what the store already has", "[editor][focus][edit][lifetime]")
+TEST_CASE ("Closing the window during an edit keeps what the store already has, and takes a new marker out", "[editor][focus][edit][lifetime]")
 {
     struct Case
     {
@@ -290,14 +290,14 @@ TEST_CASE ("Closing the window during an edit keeps what the store already has",
         bool isNew;
         bool focusMovesFirst;
         bool focusLossArrives;
-        juce::String storedText;
+        std::optional<juce::String> storedText; // none: the marker is gone
     };
 
     const auto c = GENERATE (values<Case> ({
-        { "a new marker stays with an empty text", true, false, false, "" },
-        { "a focus loss still on its way is dropped", true, true, false, "" },
-        { "a focus loss that arrived has committed", true, true, true, "Verse" },
-        { "an existing marker keeps its text", false, false, false, "Intro" },
+        { "a new marker goes, as Escape would take it", true, false, false, std::nullopt },
+        { "a focus loss still on its way is dropped", true, true, false, std::nullopt },
+        { "a focus loss that arrived has committed", true, true, true, juce::String ("Verse") },
+        { "an existing marker keeps its text", false, false, false, juce::String ("Intro") },
     }));
 
     SECTION (c.name)
@@ -320,9 +320,12 @@ TEST_CASE ("Closing the window during an edit keeps what the store already has",
         fixture.runMessageLoop();
 
         const auto edited = markerAtBeat (fixture.processor.copyNotes(), editedBeat);
-        REQUIRE (edited.has_value());
-        CHECK (edited->text == c.storedText);
-        CHECK (fixture.processor.copyNotes().size() == (c.isNew ? 2u : 1u));
+        REQUIRE (edited.has_value() == c.storedText.has_value());
+
+        if (edited.has_value())
+            CHECK (edited->text == *c.storedText);
+
+        CHECK (fixture.processor.copyNotes().size() == (c.isNew && c.storedText.has_value() ? 2u : 1u));
     }
 }
 

@@ -49,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& t = target();
 
-    {
-        const juce::ScopedLock lock (t.processor.notesLock);
-        t.processor.notes.clear();
-        t.processor.notes.push_back ({ 2.0, "already there", true });
-    }
+    t.processor.markers.replaceAll ({ { 2.0, "already there", true } });
 
     if (! t.file.replaceWithData (data, size))
         return 0;

@@ -92,7 +92,7 @@ TEST_CASE ("Steps made, undone and redone while the host restores state never to
 
     auto editor = std::make_unique<CuetrailEditor> (processor);
     EditorAccess access (*editor);
-    auto& history = processor.markerHistory;
+    auto& store = processor.markers;
 
     std::atomic<bool> stop { false };
     std::atomic<int> badSaves { 0 };
@@ -145,18 +145,20 @@ TEST_CASE ("Steps made, undone and redone while the host restores state never to
         {
             case Action::add:
             {
-                const auto start = history.startAddition();
-                processor.addNote (100.0, uiText, false);
-                history.finishAddition (start, 1);
+                auto run = store.startRun (MarkerChange::Kind::import);
+                store.addToRun (run, { 100.0, uiText, false });
+                store.finishRun (run);
                 break;
             }
 
             case Action::move:
             {
-                const auto last = (int) processor.copyNotes().size() - 1;
-                const auto start = history.startMove (last);
-                processor.setNoteBeat (last, 50.0 + i);
-                history.finishMove (start);
+                MarkerSnapshot copy;
+                store.copyIfChanged (copy);
+
+                if (! copy.ids.empty())
+                    store.move (copy.ids.back(), 50.0 + i);
+
                 break;
             }
 
@@ -169,10 +171,10 @@ TEST_CASE ("Steps made, undone and redone while the host restores state never to
                 break;
 
             case Action::undoAndRedoAll:
-                while (history.undo())
+                while (store.undo())
                     checkList();
 
-                while (history.redo())
+                while (store.redo())
                     checkList();
 
                 break;

@@ -47,7 +47,7 @@ TEST_CASE ("The MIDI export writes the processor's markers in the cached tempo a
         CHECK (markersOf (f.access.cachedNotes()) == f.markers());
 
         // One step for the file: undone, every marker it added goes.
-        REQUIRE (f.processor.markerHistory.undo());
+        REQUIRE (f.processor.markers.undo());
         CHECK (f.markers().size() == 4);
     }
 }

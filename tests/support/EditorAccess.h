@@ -11,8 +11,15 @@ struct EditorAccess
     {
     }
 
-    std::vector<Note>& cachedNotes() { return editor.cachedNotes; }
-    CuetrailEditor::CachedTransport& cachedTransport() { return editor.cachedTransport; }
+    /** The copy, to change as a test sees fit: the editor then finds the beat
+        order from it again until the next copy from the processor. */
+    std::vector<Note>& cachedNotes()
+    {
+        editor.cachedOrderIsStale = true;
+        return editor.cachedNotes;
+    }
+
+    TransportSnapshot& cachedTransport() { return editor.cachedTransport; }
     double& viewStartBeat() { return editor.viewStartBeat; }
     double& pixelsPerBeat() { return editor.pixelsPerBeat; }
     bool& followPlayhead() { return editor.followPlayhead; }

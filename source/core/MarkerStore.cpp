@@ -1,0 +1,351 @@
+#include "core/MarkerStore.h"
+
+#include <cmath>
+
+namespace
+{
+// Written so that no number, failing the comparison, also lands on 0.
+double clampedAtSongStart (double beat)
+{
+    return beat > 0.0 ? beat : 0.0;
+}
+} // namespace
+
+MarkerStore::MarkerStore (std::function<void()> onChangeByUser)
+    : onUserChange (std::move (onChangeByUser))
+{
+}
+
+MarkerStore::~MarkerStore() = default;
+
+void MarkerStore::changed()
+{
+    currentVersion.fetch_add (1);
+}
+
+void MarkerStore::tellUser (const MarkerChange& change)
+{
+    if (change.happened() && onUserChange != nullptr)
+        onUserChange();
+}
+
+MarkerChange MarkerStore::recordStep (MarkerChange change, std::unique_ptr<MarkerStep> step, size_t heldBytes)
+{
+    history.record (change, std::move (step), heldBytes);
+    changed();
+    return change;
+}
+
+//==============================================================================
+void MarkerStore::append (double beat, const juce::String& text, bool chord)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+    list.append ({ beat, text, chord }, ++lastId);
+    changed();
+}
+
+void MarkerStore::removeAt (int index)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+
+    if (! juce::isPositiveAndBelow (index, (int) list.size()))
+        return;
+
+    list.erase ((size_t) index);
+    changed();
+}
+
+void MarkerStore::setBeatAt (int index, double beat)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+
+    if (! juce::isPositiveAndBelow (index, (int) list.size()))
+        return;
+
+    list.setBeat ((size_t) index, clampedAtSongStart (beat));
+    changed();
+}
+
+void MarkerStore::setTextAt (int index, const juce::String& text)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+
+    if (! juce::isPositiveAndBelow (index, (int) list.size()))
+        return;
+
+    list.setText ((size_t) index, text);
+    changed();
+}
+
+//==============================================================================
+std::vector<Note> MarkerStore::copyNotes() const
+{
+    const juce::ScopedLock scopedLock (markersLock);
+    return list.notes();
+}
+
+bool MarkerStore::copyIfChanged (MarkerSnapshot& copy) const
+{
+    // The version only moves under the lock: one that matches needs no lock.
+    if (copy.version == version())
+        return false;
+
+    const juce::ScopedLock scopedLock (markersLock);
+    list.copyInto (copy);
+    copy.version = version();
+    copy.restores = restores();
+    return true;
+}
+
+void MarkerStore::replaceAll (std::vector<Note> restored)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+    const auto firstId = lastId + 1;
+    lastId += restored.size();
+    list.assign (std::move (restored), firstId);
+    history.clear(); // its steps describe the list just replaced
+    restoreCount.fetch_add (1);
+    changed();
+}
+
+//==============================================================================
+MarkerId MarkerStore::addPending (double beat, bool chord)
+{
+    if (! std::isfinite (beat))
+        return 0;
+
+    const juce::ScopedLock scopedLock (markersLock);
+    list.append ({ clampedAtSongStart (beat), {}, chord }, ++lastId);
+    changed();
+    return lastId;
+}
+
+MarkerChange MarkerStore::commitPending (MarkerId id, const juce::String& text)
+{
+    MarkerChange change;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        const auto index = list.indexOf (id);
+
+        if (index < 0)
+            return {};
+
+        list.setText ((size_t) index, text);
+        change = recordStep ({ MarkerChange::Kind::addition, id, {}, list.notes()[(size_t) index] },
+                             MarkerStep::addition ({ id }),
+                             0);
+    }
+
+    tellUser (change);
+    return change;
+}
+
+void MarkerStore::dropPending (MarkerId id)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+    const auto index = list.indexOf (id);
+
+    if (index < 0)
+        return;
+
+    list.erase ((size_t) index);
+    changed();
+}
+
+MarkerChange MarkerStore::retext (MarkerId id, const juce::String& text)
+{
+    MarkerChange change;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        const auto index = list.indexOf (id);
+
+        if (index < 0 || list.notes()[(size_t) index].text == text)
+            return {};
+
+        const auto before = list.notes()[(size_t) index];
+        list.setText ((size_t) index, text);
+        change = recordStep ({ MarkerChange::Kind::retext, id, before, list.notes()[(size_t) index] },
+                             MarkerStep::retext (id, before.text, text),
+                             MarkerHistory::bytesOf (before.text) + MarkerHistory::bytesOf (text));
+    }
+
+    tellUser (change);
+    return change;
+}
+
+MarkerChange MarkerStore::remove (MarkerId id)
+{
+    MarkerChange change;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        const auto index = list.indexOf (id);
+
+        if (index < 0)
+            return {};
+
+        const auto deleted = list.notes()[(size_t) index];
+        list.erase ((size_t) index);
+        change = recordStep ({ MarkerChange::Kind::deletion, id, deleted, {} },
+                             MarkerStep::deletion (id, deleted),
+                             MarkerHistory::bytesOf (deleted));
+    }
+
+    tellUser (change);
+    return change;
+}
+
+MarkerChange MarkerStore::move (MarkerId id, double beat)
+{
+    MarkerChange change;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        const auto index = list.indexOf (id);
+
+        if (index < 0)
+            return {};
+
+        const auto before = list.notes()[(size_t) index];
+        const auto after = clampedAtSongStart (beat);
+
+        if (juce::exactlyEqual (before.beat, after))
+            return {};
+
+        list.setBeat ((size_t) index, after);
+        change = recordStep ({ MarkerChange::Kind::move, id, before, list.notes()[(size_t) index] },
+                             MarkerStep::move (id, before.beat, after),
+                             0);
+    }
+
+    tellUser (change);
+    return change;
+}
+
+bool MarkerStore::dragTo (MarkerId id, double beat)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+    const auto index = list.indexOf (id);
+
+    if (index < 0)
+        return false;
+
+    list.setBeat ((size_t) index, clampedAtSongStart (beat));
+    changed();
+    return true;
+}
+
+MarkerChange MarkerStore::finishDrag (MarkerId id, double startBeat)
+{
+    MarkerChange change;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        const auto index = list.indexOf (id);
+
+        if (index < 0)
+            return {};
+
+        const auto& now = list.notes()[(size_t) index];
+
+        if (juce::exactlyEqual (now.beat, startBeat))
+            return {};
+
+        auto before = now;
+        before.beat = startBeat;
+        change = recordStep ({ MarkerChange::Kind::move, id, before, now },
+                             MarkerStep::move (id, startBeat, now.beat),
+                             0);
+    }
+
+    tellUser (change);
+    return change;
+}
+
+//==============================================================================
+MarkerStore::Run MarkerStore::startRun (MarkerChange::Kind kind) const
+{
+    return { kind, restores(), {} };
+}
+
+bool MarkerStore::addToRun (Run& run, const Note& note)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+
+    if (run.restoresAtStart != restores())
+        return false;
+
+    list.append (note, ++lastId);
+    changed();
+    run.added.push_back (lastId);
+    return true;
+}
+
+MarkerChange MarkerStore::finishRun (Run& run)
+{
+    MarkerChange change;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+
+        // Markers that the user deleted meanwhile are that delete's own step.
+        std::vector<MarkerId> stillThere;
+
+        if (run.restoresAtStart == restores())
+            for (const auto id : run.added)
+                if (list.indexOf (id) >= 0)
+                    stillThere.push_back (id);
+
+        run.added.clear();
+
+        if (stillThere.empty())
+            return {};
+
+        MarkerChange made;
+        made.kind = run.kind;
+        made.count = stillThere.size();
+        change = recordStep (made, MarkerStep::addition (std::move (stillThere)), 0);
+    }
+
+    tellUser (change);
+    return change;
+}
+
+//==============================================================================
+std::optional<HistoryStep> MarkerStore::undo()
+{
+    std::optional<HistoryStep> step;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        step = history.undo (list);
+
+        if (step.has_value())
+            changed();
+    }
+
+    if (step.has_value())
+        tellUser (step->change);
+
+    return step;
+}
+
+std::optional<HistoryStep> MarkerStore::redo()
+{
+    std::optional<HistoryStep> step;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        step = history.redo (list);
+
+        if (step.has_value())
+            changed();
+    }
+
+    if (step.has_value())
+        tellUser (step->change);
+
+    return step;
+}
