@@ -167,8 +167,9 @@ void addNoteElement (StateText& text, const Note& note)
 {
     text.add ("<");
     text.addName (noteTag);
-    // The number as the framework's double attribute writes it.
-    text.addAttribute (ppqAttribute, juce::var (note.beat).toString());
+    // The number as the framework's double attribute writes it, with a digit
+    // more where its text would not read back as the same double.
+    text.addAttribute (ppqAttribute, exactDecimalText (note.beat));
     text.addAttribute (textAttribute, note.text);
     text.addAttribute (chordAttribute, note.chord ? "1" : "0");
     text.add ("/>");
