@@ -33,6 +33,190 @@ bool startsWithIgnoringCase (juce::CharPointer_UTF8 text, const char* lowerCaseW
     return true;
 }
 
+/** A nonnegative integer of up to 3,072 bits, as much as comparing a decimal
+    of 19 digits with a point halfway between two doubles takes. */
+class BigUnsigned
+{
+public:
+    explicit BigUnsigned (uint64_t value)
+    {
+        limbs[0] = (uint32_t) value;
+        limbs[1] = (uint32_t) (value >> 32);
+        size = limbs[1] != 0 ? 2 : 1;
+    }
+
+    void multiplyByPowerOfFive (int exponent)
+    {
+        constexpr uint32_t fiveToThe13th = 1220703125;
+
+        for (; exponent >= 13; exponent -= 13)
+            multiplyBy (fiveToThe13th);
+
+        uint32_t rest = 1;
+
+        for (; exponent > 0; --exponent)
+            rest *= 5;
+
+        multiplyBy (rest);
+    }
+
+    void shiftLeft (int bits)
+    {
+        const auto whole = (size_t) bits / 32;
+        const auto part = (uint32_t) bits % 32;
+
+        if (part != 0)
+        {
+            uint32_t carry = 0;
+
+            for (size_t i = 0; i < size; ++i)
+            {
+                const auto shifted = ((uint64_t) limbs[i] << part) | carry;
+                limbs[i] = (uint32_t) shifted;
+                carry = (uint32_t) (shifted >> 32);
+            }
+
+            if (carry != 0)
+                limbs[size++] = carry;
+        }
+
+        if (whole > 0)
+        {
+            std::memmove (limbs + whole, limbs, size * sizeof (uint32_t));
+            std::fill (limbs, limbs + whole, 0u);
+            size += whole;
+        }
+    }
+
+    static int compare (const BigUnsigned& a, const BigUnsigned& b)
+    {
+        if (a.size != b.size)
+            return a.size < b.size ? -1 : 1;
+
+        for (auto i = a.size; i-- > 0;)
+            if (a.limbs[i] != b.limbs[i])
+                return a.limbs[i] < b.limbs[i] ? -1 : 1;
+
+        return 0;
+    }
+
+private:
+    void multiplyBy (uint32_t factor)
+    {
+        uint64_t carry = 0;
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            const auto product = (uint64_t) limbs[i] * factor + carry;
+            limbs[i] = (uint32_t) product;
+            carry = product >> 32;
+        }
+
+        if (carry != 0)
+            limbs[size++] = (uint32_t) carry;
+    }
+
+    uint32_t limbs[96] = {};
+    size_t size = 0;
+};
+
+/** A finite nonnegative double as an integer times a power of two, the power
+    that its last bit stands for. */
+struct BinaryParts
+{
+    uint64_t mantissa;
+    int exponent;
+};
+
+BinaryParts binaryPartsOf (double value)
+{
+    uint64_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    const auto biasedExponent = (int) ((bits >> 52) & 0x7ff);
+    const auto fraction = bits & ((uint64_t (1) << 52) - 1);
+
+    if (biasedExponent == 0)
+        return { fraction, -1074 };
+
+    return { fraction | (uint64_t (1) << 52), biasedExponent - 1075 };
+}
+
+/** Compares digits * 10^exponent with (2 * mantissa + 1) * 2^(binaryExponent - 1),
+    the point halfway between a double and the next one up. */
+int compareWithHalfwayAbove (uint64_t digits, int exponent, BinaryParts below)
+{
+    BigUnsigned decimal (digits), halfway (2 * below.mantissa + 1);
+    const auto halfwayExponent = below.exponent - 1;
+
+    // digits * 5^e * 2^e against halfway * 2^h; for a negative e, both sides
+    // times 5^-e.
+    if (exponent >= 0)
+        decimal.multiplyByPowerOfFive (exponent);
+    else
+        halfway.multiplyByPowerOfFive (-exponent);
+
+    if (exponent >= halfwayExponent)
+        decimal.shiftLeft (exponent - halfwayExponent);
+    else
+        halfway.shiftLeft (halfwayExponent - exponent);
+
+    return BigUnsigned::compare (decimal, halfway);
+}
+
+/** The double nearest to digits * 10^exponent, for up to 19 digits: a guess
+    from floating point, within a few steps of the answer, moved one double at
+    a time until the value lies between the points halfway to its
+    neighbours, ties going to the even one. */
+double nearestDouble (uint64_t digits, int exponent)
+{
+    constexpr double exactPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+
+    auto guess = (double) digits;
+
+    if (exponent >= 0 && exponent <= 22)
+        guess *= exactPowersOfTen[exponent];
+    else if (exponent < 0 && exponent >= -22)
+        guess /= exactPowersOfTen[-exponent];
+    else if (exponent < -300)
+        guess = guess * 1e-300 * std::pow (10.0, (double) (exponent + 300)); // so as not to lose it all below the denormals
+    else
+        guess *= std::pow (10.0, (double) exponent);
+
+    if (std::isinf (guess))
+        guess = std::numeric_limits<double>::max();
+
+    for (;;)
+    {
+        const auto above = compareWithHalfwayAbove (digits, exponent, binaryPartsOf (guess));
+        const auto guessIsEven = (binaryPartsOf (guess).mantissa & 1) == 0;
+
+        if (above > 0 || (above == 0 && ! guessIsEven))
+        {
+            guess = std::nextafter (guess, infinity);
+
+            if (std::isinf (guess))
+                return infinity;
+
+            continue;
+        }
+
+        if (! (guess > 0.0))
+            return guess;
+
+        const auto below = std::nextafter (guess, 0.0);
+        const auto belowHalfway = compareWithHalfwayAbove (digits, exponent, binaryPartsOf (below));
+
+        if (belowHalfway < 0 || (belowHalfway == 0 && ! guessIsEven))
+        {
+            guess = below;
+            continue;
+        }
+
+        return guess;
+    }
+}
+
 /*  A decimal number held as its digits, with a decimal point anywhere among
     or around them and a note of whether nonzero digits were dropped past the
     last one kept. Halving and doubling it by powers of two until it lies in
@@ -41,7 +225,9 @@ bool startsWithIgnoringCase (juce::CharPointer_UTF8 text, const char* lowerCaseW
     dropped digits breaking a tie upwards.
 
     800 digits are more than the 767 that the longest value halfway between
-    two doubles has, so the rounding is exact for every input. */
+    two doubles has, so the rounding is exact for every input. Up to 19
+    digits, every text that the writer makes, go the quicker way of
+    nearestDouble instead. */
 class ExactDecimal
 {
 public:
@@ -95,6 +281,9 @@ private:
         if (pointPosition < -330)
             return 0.0;
 
+        if (numDigits <= 19)
+            return nearestDouble (digitsAsInteger(), (int) (pointPosition - numDigits));
+
         int exponent = 0;
 
         while (pointPosition > 0)
@@ -142,6 +331,16 @@ private:
         double result;
         std::memcpy (&result, &bits, sizeof (result));
         return result;
+    }
+
+    uint64_t digitsAsInteger() const
+    {
+        uint64_t n = 0;
+
+        for (int i = 0; i < numDigits; ++i)
+            n = n * 10 + digits[i];
+
+        return n;
     }
 
     // The largest power of two that at most this many digits before the point can

@@ -5,6 +5,7 @@
 #include "core/StateReader.h"
 #include "core/Utf8.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -39,19 +40,100 @@ bool sameNotes (const std::vector<Note>& a, const std::vector<Note>& b)
     return true;
 }
 
+bool isAsciiDigit (char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool startsWithIgnoringCase (std::string_view text, std::string_view lowerCaseWord)
+{
+    return text.size() >= lowerCaseWord.size()
+           && juce::String (std::string (text.substr (0, lowerCaseWord.size()))).equalsIgnoreCase (juce::String (std::string (lowerCaseWord)));
+}
+
+/** Where the number lies that the framework's reading takes from the start
+    of the text: after white space, a sign and "nan" or "inf", or digits with
+    at most one point and an exponent. Its reading counts the digits of an
+    exponent in an int, which overflows past nine of them. */
+struct LeadingNumber
+{
+    size_t start, end;
+    bool frameworkCanRead;
+};
+
+LeadingNumber leadingNumberOf (std::string_view text)
+{
+    size_t i = 0;
+
+    while (i < text.size() && juce::CharacterFunctions::isWhitespace (text[i]))
+        ++i;
+
+    const auto start = i;
+
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+
+    if (startsWithIgnoringCase (text.substr (i), "nan") || startsWithIgnoringCase (text.substr (i), "inf"))
+        return { start, i + 3, true };
+
+    auto digits = 0;
+
+    for (auto pointSeen = false; i < text.size(); ++i)
+    {
+        if (isAsciiDigit (text[i]))
+            ++digits;
+        else if (text[i] == '.' && ! pointSeen)
+            pointSeen = true;
+        else
+            break;
+    }
+
+    if (digits == 0)
+        return { start, start, true };
+
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        auto firstDigit = i + 1;
+
+        if (firstDigit < text.size() && (text[firstDigit] == '-' || text[firstDigit] == '+'))
+            ++firstDigit;
+
+        auto significant = firstDigit;
+
+        while (significant < text.size() && text[significant] == '0')
+            ++significant;
+
+        auto end = significant;
+
+        while (end < text.size() && isAsciiDigit (text[end]))
+            ++end;
+
+        if (end > firstDigit)
+            return { start, end, end - significant <= 9 };
+    }
+
+    return { start, i, true };
+}
+
 // The number that the framework's reading finds at the start of the text,
-// rounded once by the C library.
+// rounded once by the C library; where the framework's reading can take it
+// without overflowing, it must take the same characters.
 double correctlyRoundedLeadingNumber (const juce::String& text)
 {
-    auto end = text.getCharPointer();
-    juce::CharacterFunctions::readDoubleValue (end);
-    const auto start = text.getCharPointer().findEndOfWhitespace();
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto number = leadingNumberOf (bytes);
 
-    if (end.getAddress() <= start.getAddress())
-        return 0.0;
+    if (number.frameworkCanRead)
+    {
+        auto end = text.getCharPointer();
+        juce::CharacterFunctions::readDoubleValue (end);
+        const auto consumedEnd = (size_t) (end.getAddress() - text.toRawUTF8());
 
-    const std::string number (start.getAddress(), end.getAddress());
-    return std::strtod (number.c_str(), nullptr);
+        if (consumedEnd != number.end)
+            std::abort();
+    }
+
+    return number.end > number.start ? std::strtod (std::string (bytes.substr (number.start, number.end - number.start)).c_str(), nullptr) : 0.0;
 }
 
 void checkNumberReading (const juce::String& text)
@@ -137,15 +219,16 @@ bool zeroReferencesBeyondUnicode (std::string& xml)
         }
         else if (i < xml.size() && xml[i] >= '0' && xml[i] <= '9')
         {
-            const auto text = juce::String::fromUTF8 (xml.data() + i, (int) (xml.size() - i));
             juce::int64 code = 0;
             auto allDigits = true;
-            auto length = 0;
+            auto end = i;
 
-            for (auto p = text.getCharPointer(); *p != 0 && *p != ';' && length < 12; ++p, ++length)
+            for (auto length = 0; end < xml.size() && xml[end] != '\0' && xml[end] != ';' && length < 12; ++length)
             {
-                code = code * 10 + ((juce::int64) *p - '0');
-                allDigits = allDigits && p.isDigit();
+                const auto bytes = (size_t) juce::jmax (1, (int) juce::CharPointer_UTF8::getBytesRequiredFor (*juce::CharPointer_UTF8 (xml.data() + end)));
+                code = code * 10 + ((juce::int64) *juce::CharPointer_UTF8 (xml.data() + end) - '0');
+                allDigits = allDigits && bytes == 1 && isAsciiDigit (xml[end]);
+                end += bytes;
             }
 
             if (isBeyondUnicode (code))
@@ -153,7 +236,7 @@ bool zeroReferencesBeyondUnicode (std::string& xml)
                 if (! allDigits)
                     return false;
 
-                std::fill (xml.begin() + (long) i, xml.begin() + (long) i + length, '0');
+                std::fill (xml.begin() + (long) i, xml.begin() + (long) end, '0');
             }
         }
     }
@@ -248,6 +331,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (isWellFormedUtf8 (data, size))
         checkNumberReading (juce::String::fromUTF8 (xml.data(), (int) size));
 
-    checkWriterRoundTrip (markersMadeOf (data, size));
+    // A few hundred markers at most: each beat of any size costs the writer
+    // and both readings a comparison of long integers.
+    checkWriterRoundTrip (markersMadeOf (data, std::min (size, (size_t) 4096)));
     return 0;
 }
