@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -156,17 +157,19 @@ private:
     std::unordered_map<std::string, juce::String> shared;
 };
 
-/** Where the markers of one track go: straight into the list, as notes
-    until the track's name, which may come last, says whether its text
-    events are chords. With no list, the texts are only counted. */
+using MarkerSink = std::function<void (const Note&)>;
+
+/** What reading a track looks for: its name, which may come after its texts
+    and says whether its text events are chords, and then its markers, each
+    handed over as it is read. Without a sink the texts are only counted. */
 struct TrackMarkers
 {
-    std::vector<Note>* markers;
     const TickScale& scale;
     TextDecoder& decoder;
+    const MarkerSink* addMarker;
+    bool isChordTrack;
+    std::optional<juce::String> name {};
     size_t count = 0;
-    std::vector<bool> isTextEvent;
-    std::optional<juce::String> name;
 };
 
 /** Where reading a track has got to. Channel messages keep their status for
@@ -183,7 +186,7 @@ void addText (TrackMarkers& track, juce::uint64 tick, juce::uint8 type, const ju
 {
     ++track.count;
 
-    if (track.markers == nullptr)
+    if (track.addMarker == nullptr)
         return;
 
     const auto beat = track.scale.beatsAt (tick);
@@ -191,13 +194,10 @@ void addText (TrackMarkers& track, juce::uint64 tick, juce::uint8 type, const ju
     if (! std::isfinite (beat))
         return;
 
-    auto text = track.decoder.decode (bytes, length);
+    const auto text = track.decoder.decode (bytes, length);
 
-    if (text.isEmpty())
-        return;
-
-    track.markers->push_back ({ beat, std::move (text), false });
-    track.isTextEvent.push_back (type == textEvent);
+    if (text.isNotEmpty())
+        (*track.addMarker) ({ beat, text, track.isChordTrack && type == textEvent });
 }
 
 /** Steps over a SysEx or meta event after its status, keeping what a marker
@@ -262,27 +262,16 @@ bool readEvent (ByteCursor& track, TrackPosition& position, TrackMarkers& conten
     return track.skip (isRunning ? dataBytes - 1 : dataBytes);
 }
 
-/** Reads a track's markers into the list; false when the track is damaged. */
+/** Reads a track once; false when the track is damaged. */
 bool readTrack (ByteCursor track, TrackMarkers& content)
 {
-    const auto first = content.markers != nullptr ? content.markers->size() : 0;
     TrackPosition position;
-    auto complete = true;
 
     while (! position.ended && track.remaining() > 0)
-    {
         if (! readEvent (track, position, content))
-        {
-            complete = false;
-            break;
-        }
-    }
+            return false;
 
-    if (content.markers != nullptr && content.name == juce::String ("Chords"))
-        for (size_t i = 0; i < content.isTextEvent.size(); ++i)
-            (*content.markers)[first + i].chord = content.isTextEvent[i];
-
-    return complete;
+    return true;
 }
 
 /** The file as a Standard MIDI File, whether bare or wrapped in a RIFF "RMID"
@@ -314,9 +303,11 @@ ByteCursor standardMidiFileIn (const juce::uint8* bytes, size_t numBytes)
     return ByteCursor (bytes, 0);
 }
 
-/** Reads every track chunk present, whatever count the header gives, into
-    the markers, or with none only counts their texts. */
-size_t readTracks (ByteCursor file, const TickScale& scale, std::vector<Note>* markers)
+/** Reads every track chunk present, whatever count the header gives, and
+    hands its markers over, or without a sink only counts their texts. Each
+    track is read twice, for its name and then for its markers, so that no
+    track's markers wait in a list of their own. */
+size_t readTracks (ByteCursor file, const TickScale& scale, const MarkerSink* addMarker)
 {
     TextDecoder decoder;
     size_t count = 0;
@@ -332,9 +323,16 @@ size_t readTracks (ByteCursor file, const TickScale& scale, std::vector<Note>* m
 
         if (isTrack)
         {
-            TrackMarkers content { markers, scale, decoder, 0, {}, std::nullopt };
-            const auto complete = readTrack (ByteCursor (file.current(), available), content);
-            count += content.count;
+            const ByteCursor track (file.current(), available);
+            TrackMarkers names { scale, decoder, nullptr, false };
+            const auto complete = readTrack (track, names);
+            count += names.count;
+
+            if (addMarker != nullptr)
+            {
+                TrackMarkers markers { scale, decoder, addMarker, names.name == juce::String ("Chords") };
+                readTrack (track, markers);
+            }
 
             if (! complete)
                 break;
@@ -355,7 +353,10 @@ bool startsLikeMidiFile (const void* data, size_t numBytes)
            || (numBytes >= 12 && std::memcmp (bytes, "RIFF", 4) == 0 && std::memcmp (bytes + 8, "RMID", 4) == 0);
 }
 
-std::vector<Note> readMidiFile (const void* data, size_t numBytes, double bpm)
+namespace
+{
+/** The file's first track chunk and its scale, after a header it can be read by. */
+std::optional<std::pair<ByteCursor, TickScale>> tracksOf (const void* data, size_t numBytes, double bpm)
 {
     auto file = standardMidiFileIn (static_cast<const juce::uint8*> (data), numBytes);
     juce::uint32 headerLength = 0, division = 0;
@@ -364,17 +365,37 @@ std::vector<Note> readMidiFile (const void* data, size_t numBytes, double bpm)
     // alike, track by track in file order.
     if (! (file.startsWith ("MThd") && file.skip (4) && file.readBigEndian (4, headerLength) && headerLength >= 6
            && file.skip (4) && file.readBigEndian (2, division) && file.skip (headerLength - 6)))
-        return {};
+        return std::nullopt;
 
     const auto scale = scaleOf (division, bpm);
 
     if (! scale)
+        return std::nullopt;
+
+    return std::make_pair (file, *scale);
+}
+} // namespace
+
+std::vector<Note> readMidiFile (const void* data, size_t numBytes, double bpm)
+{
+    const auto tracks = tracksOf (data, numBytes, bpm);
+
+    if (! tracks)
         return {};
 
     // Counted first, so that the list is made once at its size: growing it
     // would hold the old list and the new one at once.
     std::vector<Note> markers;
-    markers.reserve (readTracks (file, *scale, nullptr));
-    readTracks (file, *scale, &markers);
+    markers.reserve (readTracks (tracks->first, tracks->second, nullptr));
+
+    const MarkerSink addMarker = [&markers] (const Note& marker)
+    { markers.push_back (marker); };
+    readTracks (tracks->first, tracks->second, &addMarker);
     return markers;
+}
+
+void readMidiFileMarkers (const void* data, size_t numBytes, double bpm, const std::function<void (const Note&)>& addMarker)
+{
+    if (const auto tracks = tracksOf (data, numBytes, bpm))
+        readTracks (tracks->first, tracks->second, &addMarker);
 }
