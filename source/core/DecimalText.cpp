@@ -172,6 +172,11 @@ double nearestDouble (uint64_t digits, int exponent)
     constexpr double exactPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
     constexpr auto infinity = std::numeric_limits<double>::infinity();
 
+    // Digits and a power of ten that are both exact doubles: one multiply
+    // or divide rounds correctly, as every IEEE operation does.
+    if (digits <= (uint64_t (1) << 53) && exponent >= -22 && exponent <= 22)
+        return exponent >= 0 ? (double) digits * exactPowersOfTen[exponent] : (double) digits / exactPowersOfTen[-exponent];
+
     auto guess = (double) digits;
 
     if (exponent >= 0 && exponent <= 22)
