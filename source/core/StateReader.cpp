@@ -3,10 +3,12 @@
 #include "core/DecimalText.h"
 #include "core/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -153,16 +155,17 @@ struct NoteAttributes
 {
     std::optional<std::string> ppq, text, chord;
 
+    // Where the value of an attribute goes: the first ppq, text and chord.
     std::string* valueFor (std::string_view name)
     {
-        auto& value = name == "ppq" ? ppq : name == "text" ? text
-                                        : name == "chord"  ? chord
-                                                           : ignored;
+        auto* value = name == "ppq" ? &ppq : name == "text" ? &text
+                                         : name == "chord"  ? &chord
+                                                            : nullptr;
 
-        if (&value == &ignored || value.has_value())
+        if (value == nullptr || value->has_value())
             return nullptr;
 
-        return &value.emplace();
+        return &value->emplace();
     }
 
     Note toNote() const
@@ -182,8 +185,6 @@ private:
 
         return false;
     }
-
-    std::optional<std::string> ignored;
 };
 
 /*  Reads the elements step by step as the framework's XML parser does
