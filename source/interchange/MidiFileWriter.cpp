@@ -115,16 +115,13 @@ std::vector<TimedText> timedTexts (const std::vector<Note>& markers, bool chords
     return timed;
 }
 
-/** Chords less than a tick apart share the tick of the first of them: the
-    rounding to ticks could otherwise part them by one tick, and the first
-    would sound for that tick alone. */
-std::vector<TimedText> chordsOnSharedTicks (std::vector<TimedText> chords)
+/** A chord that the next one replaces less than a tick after it: one on its
+    own tick, or one that the rounding to ticks parts from the next by a tick,
+    for which it would sound that tick alone. */
+bool isReplacedWithinATick (const std::vector<TimedText>& chords, size_t i)
 {
-    for (size_t i = 1; i < chords.size(); ++i)
-        if (std::abs (chords[i].beat - chords[i - 1].beat) * ticksPerQuarter < 1.0)
-            chords[i].tick = chords[i - 1].tick;
-
-    return chords;
+    return i + 1 < chords.size()
+           && (chords[i + 1].tick == chords[i].tick || std::abs (chords[i + 1].beat - chords[i].beat) * ticksPerQuarter < 1.0);
 }
 
 /** The tempo in microseconds per quarter note, a 24-bit field of the file. */
@@ -201,7 +198,7 @@ void writeConductorTrack (juce::MemoryOutputStream& file, const std::vector<Note
 
 void writeChordTrack (juce::MemoryOutputStream& file, const std::vector<Note>& markers, TimeSignature signature)
 {
-    const auto chords = chordsOnSharedTicks (timedTexts (markers, true));
+    const auto chords = timedTexts (markers, true);
     const auto barTicks = (juce::uint32) std::llround (4.0 * ticksPerQuarter * signature.numerator / signature.denominator);
 
     TrackWriter track;
@@ -219,8 +216,9 @@ void writeChordTrack (juce::MemoryOutputStream& file, const std::vector<Note>& m
 
         track.text (start, textEvent, chords[i].text);
 
-        // A chord that another one replaces on its own tick sounds no note.
-        sounding = end > start ? chordSymbolNotes (chords[i].text) : std::vector<int>();
+        // A chord replaced within a tick, or the last one at the last tick,
+        // sounds no note.
+        sounding = end > start && ! isReplacedWithinATick (chords, i) ? chordSymbolNotes (chords[i].text) : std::vector<int>();
 
         for (const auto note : sounding)
             track.channel (start, 0x90 | chordChannelStatus, note, chordVelocity);

@@ -209,11 +209,12 @@ TEST_CASE ("Chords that share a tick or lie less than one apart, or meet the las
                        "\x00\x90\x37\x60\x00\x90\x3b\x60\x00\x90\x3e\x60"
                        "\x9e\x00\x80\x37\x40\x00\x80\x3b\x40\x00\x80\x3e\x40",
                        36) },
-        // Less than a tick apart, though rounding would part them by one.
+        // Less than a tick apart, though rounding parts them by one: each at
+        // its nearest tick, the first silent.
         { { { 1.0 + 0.8 / 960.0, "G", true }, { 1.0 + 0.4 / 960.0, "C", true } },
           std::string ("\x87\x40\xff\x01\x01"
                        "C"
-                       "\x00\xff\x01\x01"
+                       "\x01\xff\x01\x01"
                        "G"
                        "\x00\x90\x37\x60\x00\x90\x3b\x60\x00\x90\x3e\x60"
                        "\x9e\x00\x80\x37\x40\x00\x80\x3b\x40\x00\x80\x3e\x40",
