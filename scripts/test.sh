@@ -28,6 +28,19 @@ else
     "${run_ctest[@]}"
 fi
 
+# The hosted CI workflow runs on other systems than this one, never here: its
+# syntax is checked with a workflow linter from npm, kept in .deps/npm.
+linter="$root/.deps/npm/node_modules/.bin/action-validator"
+if command -v npm > /dev/null; then
+    if [[ ! -x "$linter" ]]; then
+        npm install --prefix "$root/.deps/npm" --no-audit --no-fund --silent @action-validator/cli@0.6
+    fi
+    "$linter" .github/workflows/*.yml
+    echo "test: the CI workflow's syntax is valid"
+else
+    echo "test: npm is missing; the CI workflow's syntax is not checked" >&2
+fi
+
 # A short fuzz run of each target from a fixed seed: the same inputs on every
 # machine, so that it fails only for a fault in the code.
 CUETRAIL_FUZZ_RUNS="${CUETRAIL_FUZZ_RUNS:-40000}" scripts/fuzz

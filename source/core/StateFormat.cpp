@@ -1,10 +1,8 @@
 #include "core/CuetrailProcessor.h"
 #include "core/DecimalText.h"
-#include "core/Utf8.h"
-#include "core/XmlSafety.h"
+#include "core/StateReader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -21,57 +19,6 @@ const juce::Identifier noteTag ("Note");
 const juce::Identifier ppqAttribute ("ppq");
 const juce::Identifier textAttribute ("text");
 const juce::Identifier chordAttribute ("chord");
-
-// The XML text of a blob as the framework's reader takes it: the bytes after
-// the header, no more than its length field gives. A zero byte among them
-// ends the parse, but a parser that steps over it reads on, so the safety
-// checks look at every byte.
-std::string_view xmlTextOf (const void* data, int sizeInBytes)
-{
-    if (sizeInBytes <= 8)
-        return {};
-
-    const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto textLength = juce::jmin (sizeInBytes - 8, declaredLength);
-
-    if (textLength <= 0)
-        return {};
-
-    return { static_cast<const char*> (data) + 8, (size_t) textLength };
-}
-
-std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
-{
-    if (! isSafeForTheXmlParser (xmlTextOf (data, sizeInBytes)))
-        return {};
-
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-}
-
-// Element names match without letter case. Compared here rather than with
-// hasTagName, which asserts on every name that differs only in case.
-bool isNoteElement (const juce::XmlElement& element)
-{
-    return element.getTagName().equalsIgnoreCase (noteTag.toString());
-}
-
-// The framework's conversion also reads "nan", "inf" and numbers too large for
-// a double. None of them is a position on the timeline, so they fall back to 0
-// like any other value that holds no number.
-double beatFromElement (const juce::XmlElement& element)
-{
-    const auto beat = readDecimal (element.getStringAttribute (ppqAttribute));
-    return std::isfinite (beat) ? beat : 0.0;
-}
-
-// A reference to a surrogate or to a code beyond U+10FFFF gives the parser a
-// code point that no text may hold; the marker keeps U+FFFD in its place.
-Note noteFromElement (const juce::XmlElement& element)
-{
-    return { beatFromElement (element),
-             withEncodableCodePoints (element.getStringAttribute (textAttribute)),
-             element.getBoolAttribute (chordAttribute) };
-}
 
 //==============================================================================
 // The writer puts the text down itself, byte for byte as the framework's XML
@@ -167,8 +114,9 @@ void addNoteElement (StateText& text, const Note& note)
 {
     text.add ("<");
     text.addName (noteTag);
-    // The number as the framework's double attribute writes it.
-    text.addAttribute (ppqAttribute, juce::var (note.beat).toString());
+    // The number as the framework's double attribute writes it, with a digit
+    // more where its text would not read back as the same double.
+    text.addAttribute (ppqAttribute, exactDecimalText (note.beat));
     text.addAttribute (textAttribute, note.text);
     text.addAttribute (chordAttribute, note.chord ? "1" : "0");
     text.add ("/>");
@@ -210,23 +158,6 @@ void writeBlob (const std::vector<Note>& notes, juce::MemoryBlock& destData)
     text.finish();
 }
 
-// The markers of a blob that the reader accepts, or nothing. Any well-formed
-// document gives markers, whatever its root is called.
-std::optional<std::vector<Note>> notesFromBlob (const void* data, int sizeInBytes)
-{
-    const auto document = parseStateBlob (data, sizeInBytes);
-
-    if (document == nullptr)
-        return {};
-
-    std::vector<Note> restored;
-
-    for (const auto* child : document->getChildIterator())
-        if (isNoteElement (*child))
-            restored.push_back (noteFromElement (*child));
-
-    return restored;
-}
 } // namespace
 
 // Hosts call both through the plug-in interface, where an exception would end
@@ -252,7 +183,8 @@ void CuetrailProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     try
     {
-        restored = notesFromBlob (data, sizeInBytes);
+        if (auto reading = readStateBlob (data, sizeInBytes); reading.accepted())
+            restored = std::move (reading.notes);
     }
     catch (const std::exception&)
     {

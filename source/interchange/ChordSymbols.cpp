@@ -13,28 +13,35 @@ struct ChordQuality
 };
 
 const juce::String triangleSign (juce::CharPointer_UTF8 ("\xe2\x96\xb3"));
+const juce::String deltaSign (juce::CharPointer_UTF8 ("\xce\x94"));
 const juce::String halfDiminishedSign (juce::CharPointer_UTF8 ("\xc3\xb8"));
+const juce::String diminishedSign (juce::CharPointer_UTF8 ("\xc2\xb0"));
 const juce::String sharpSign (juce::CharPointer_UTF8 ("\xe2\x99\xaf"));
 const juce::String flatSign (juce::CharPointer_UTF8 ("\xe2\x99\xad"));
 
 const ChordQuality chordQualities[] = {
     { { "", "maj", "M" }, { 0, 4, 7 } },
     { { "m", "min", "-" }, { 0, 3, 7 } },
-    { { "dim" }, { 0, 3, 6 } },
+    { { "dim", diminishedSign }, { 0, 3, 6 } },
     { { "aug", "+" }, { 0, 4, 8 } },
     { { "sus2" }, { 0, 2, 7 } },
     { { "sus4", "sus" }, { 0, 5, 7 } },
     { { "5" }, { 0, 7 } },
     { { "6" }, { 0, 4, 7, 9 } },
+    { { "6/9" }, { 0, 4, 7, 9, 14 } },
     { { "m6" }, { 0, 3, 7, 9 } },
     { { "7" }, { 0, 4, 7, 10 } },
-    { { "maj7", "M7", triangleSign }, { 0, 4, 7, 11 } },
-    { { "m7", "min7", "-7" }, { 0, 3, 7, 10 } },
+    { { "7sus4" }, { 0, 5, 7, 10 } },
+    { { "7b5" }, { 0, 4, 6, 10 } },
+    { { "maj7", "M7", "ma7", triangleSign, deltaSign, deltaSign + "7" }, { 0, 4, 7, 11 } },
+    { { "m7", "min7", "-7", "mi7" }, { 0, 3, 7, 10 } },
+    { { "m(maj7)", "mMaj7" }, { 0, 3, 7, 11 } },
     { { "m7b5", halfDiminishedSign }, { 0, 3, 6, 10 } },
-    { { "dim7" }, { 0, 3, 6, 9 } },
+    { { "dim7", diminishedSign + "7" }, { 0, 3, 6, 9 } },
     { { "9" }, { 0, 4, 7, 10, 14 } },
     { { "maj9" }, { 0, 4, 7, 11, 14 } },
     { { "m9" }, { 0, 3, 7, 10, 14 } },
+    { { "m11" }, { 0, 3, 7, 10, 14, 17 } },
     { { "add9" }, { 0, 4, 7, 14 } },
     { { "11" }, { 0, 4, 7, 10, 14, 17 } },
     { { "13" }, { 0, 4, 7, 10, 14, 21 } },
@@ -107,8 +114,10 @@ std::vector<int> chordSymbolNotes (const juce::String& symbol)
     if (! root)
         return {};
 
+    // The whole rest as a quality first, for the one with a slash of its own
+    // (6/9); else a slash chord's bass after the last slash.
     const auto rest = text.substring (rootLength);
-    const auto slash = rest.indexOfChar ('/');
+    const auto slash = findQuality (rest) != nullptr ? -1 : rest.lastIndexOfChar ('/');
     const auto* quality = findQuality (slash < 0 ? rest : rest.substring (0, slash));
 
     if (quality == nullptr)

@@ -38,9 +38,7 @@ void readMarkersFromFile (const juce::File& file, double bpm, int numerator, int
 
     if (startsLikeMidiFile (data.getData(), data.getSize()))
     {
-        for (const auto& marker : readMidiFile (data.getData(), data.getSize(), bpm))
-            addMarker (marker);
-
+        readMidiFileMarkers (data.getData(), data.getSize(), bpm, addMarker);
         return;
     }
 

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 /** Standard MIDI Files, the way digital audio workstations exchange markers,
@@ -26,17 +27,25 @@ juce::MemoryBlock writeMidiFile (const std::vector<Note>& markers, double bpm, i
     it was. */
 void writeMidiExportFile (const juce::File&, const std::vector<Note>& markers, double bpm, int numerator, int denominator);
 
-/** True when the bytes start as every Standard MIDI File does, with "MThd". */
+/** True when the bytes start as every Standard MIDI File does, with "MThd",
+    or as a RIFF container of type "RMID", which wraps one. */
 bool startsLikeMidiFile (const void* data, size_t numBytes);
 
 /** The markers that a Standard MIDI File holds, in file order: Marker, Cue
     point and Lyric events, and Text events outside a track named "Chords", as
     notes; Text events in a track named "Chords" as chords. Texts are UTF-8
-    where they are well-formed UTF-8, else Windows-1252, trimmed; empty ones
-    give no marker.
+    where they are well-formed UTF-8, else Windows-1252 (the five bytes that
+    it leaves undefined as the C1 codes of their value), without zero bytes,
+    trimmed; empty ones give no marker. A file wrapped in a RIFF "RMID"
+    container is read from its "data" chunk.
 
     Positions are the file's ticks in quarter notes. A file timed in SMPTE
     frames is placed by its clock time at the given tempo (at least 1 BPM, as
     the text export's clock counts). A malformed or truncated file gives what
     was read before the fault. */
 std::vector<Note> readMidiFile (const void* data, size_t numBytes, double bpm);
+
+/** The same markers in the same order, each handed over as soon as it is
+    read, so that the reader keeps none of them: an import's list is the only
+    one. Equal short texts share one string. */
+void readMidiFileMarkers (const void* data, size_t numBytes, double bpm, const std::function<void (const Note&)>& addMarker);

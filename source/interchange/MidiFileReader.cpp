@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -124,19 +127,49 @@ bool carriesMarkerText (juce::uint8 type)
     return type == textEvent || type == lyricEvent || type == markerEvent || type == cuePointEvent;
 }
 
-struct TrackText
+/** The texts of marker events, decoded once for each distinct run of bytes:
+    a file of lyrics repeats its syllables, and equal texts then share one
+    string instead of holding a copy each. The short texts that repeat are
+    kept, up to a bound. */
+class TextDecoder
 {
-    juce::uint64 tick;
-    juce::uint8 type;
-    juce::String text;
+public:
+    juce::String decode (const juce::uint8* bytes, size_t length)
+    {
+        if (length > longestShared)
+            return decodeUtf8OrWindows1252 (bytes, length).trim();
+
+        const std::string key (reinterpret_cast<const char*> (bytes), length);
+
+        if (const auto found = shared.find (key); found != shared.end())
+            return found->second;
+
+        auto text = decodeUtf8OrWindows1252 (bytes, length).trim();
+
+        if (shared.size() < maxShared)
+            shared.emplace (key, text);
+
+        return text;
+    }
+
+private:
+    static constexpr size_t longestShared = 32, maxShared = 1 << 16;
+    std::unordered_map<std::string, juce::String> shared;
 };
 
-/** What one track chunk holds for the markers. */
-struct TrackContent
+using MarkerSink = std::function<void (const Note&)>;
+
+/** What reading a track looks for: its name, which may come after its texts
+    and says whether its text events are chords, and then its markers, each
+    handed over as it is read. Without a sink the texts are only counted. */
+struct TrackMarkers
 {
-    std::vector<TrackText> texts;
-    std::optional<juce::String> name;
-    bool complete = true;
+    const TickScale& scale;
+    TextDecoder& decoder;
+    const MarkerSink* addMarker;
+    bool isChordTrack;
+    std::optional<juce::String> name {};
+    size_t count = 0;
 };
 
 /** Where reading a track has got to. Channel messages keep their status for
@@ -149,9 +182,27 @@ struct TrackPosition
     bool ended = false;
 };
 
+void addText (TrackMarkers& track, juce::uint64 tick, juce::uint8 type, const juce::uint8* bytes, size_t length)
+{
+    ++track.count;
+
+    if (track.addMarker == nullptr)
+        return;
+
+    const auto beat = track.scale.beatsAt (tick);
+
+    if (! std::isfinite (beat))
+        return;
+
+    const auto text = track.decoder.decode (bytes, length);
+
+    if (text.isNotEmpty())
+        (*track.addMarker) ({ beat, text, track.isChordTrack && type == textEvent });
+}
+
 /** Steps over a SysEx or meta event after its status, keeping what a marker
     needs. Returns false at a fault. */
-bool readSystemEvent (ByteCursor& track, juce::uint8 status, TrackPosition& position, TrackContent& content)
+bool readSystemEvent (ByteCursor& track, juce::uint8 status, TrackPosition& position, TrackMarkers& content)
 {
     if (status == 0xf0 || status == 0xf7) // SysEx, or its continuation
     {
@@ -176,13 +227,13 @@ bool readSystemEvent (ByteCursor& track, juce::uint8 status, TrackPosition& posi
     else if (type == trackNameEvent && ! content.name)
         content.name = decodeUtf8OrWindows1252 (bytes, length).trim();
     else if (carriesMarkerText (type))
-        content.texts.push_back ({ position.tick, type, decodeUtf8OrWindows1252 (bytes, length).trim() });
+        addText (content, position.tick, type, bytes, length);
 
     return true;
 }
 
 /** Reads one event with its delta time. Returns false at a fault. */
-bool readEvent (ByteCursor& track, TrackPosition& position, TrackContent& content)
+bool readEvent (ByteCursor& track, TrackPosition& position, TrackMarkers& content)
 {
     juce::uint32 delta = 0;
     juce::uint8 status = 0;
@@ -211,60 +262,55 @@ bool readEvent (ByteCursor& track, TrackPosition& position, TrackContent& conten
     return track.skip (isRunning ? dataBytes - 1 : dataBytes);
 }
 
-TrackContent readTrack (ByteCursor track)
+/** Reads a track once; false when the track is damaged. */
+bool readTrack (ByteCursor track, TrackMarkers& content)
 {
-    TrackContent content;
     TrackPosition position;
 
     while (! position.ended && track.remaining() > 0)
-    {
         if (! readEvent (track, position, content))
-        {
-            content.complete = false;
-            break;
-        }
-    }
+            return false;
 
-    return content;
+    return true;
 }
 
-void appendMarkers (std::vector<Note>& markers, const TrackContent& content, const TickScale& scale)
+/** The file as a Standard MIDI File, whether bare or wrapped in a RIFF "RMID"
+    container, as players accept it: the body of its "data" chunk. */
+ByteCursor standardMidiFileIn (const juce::uint8* bytes, size_t numBytes)
 {
-    const auto isChordTrack = content.name == juce::String ("Chords");
+    ByteCursor file (bytes, numBytes);
 
-    for (const auto& text : content.texts)
+    if (! (file.startsWith ("RIFF") && numBytes >= 12 && std::memcmp (bytes + 8, "RMID", 4) == 0))
+        return file;
+
+    file.skip (12);
+
+    while (file.remaining() >= 8)
     {
-        const auto beat = scale.beatsAt (text.tick);
+        const auto isData = file.startsWith ("data");
+        file.skip (4);
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (file.current());
+        file.skip (4);
 
-        if (text.text.isNotEmpty() && std::isfinite (beat))
-            markers.push_back ({ beat, text.text, isChordTrack && text.type == textEvent });
+        if (isData)
+            return ByteCursor (file.current(), std::min (length, file.remaining()));
+
+        // Chunks keep an even length, with a pad byte after an odd one.
+        if (! file.skip (length + (length & 1)))
+            break;
     }
-}
-} // namespace
 
-bool startsLikeMidiFile (const void* data, size_t numBytes)
-{
-    return numBytes >= 4 && std::memcmp (data, "MThd", 4) == 0;
+    return ByteCursor (bytes, 0);
 }
 
-std::vector<Note> readMidiFile (const void* data, size_t numBytes, double bpm)
+/** Reads every track chunk present, whatever count the header gives, and
+    hands its markers over, or without a sink only counts their texts. Each
+    track is read twice, for its name and then for its markers, so that no
+    track's markers wait in a list of their own. */
+size_t readTracks (ByteCursor file, const TickScale& scale, const MarkerSink* addMarker)
 {
-    ByteCursor file (static_cast<const juce::uint8*> (data), numBytes);
-    juce::uint32 headerLength = 0, division = 0;
-
-    // The format and the track count are passed over: format 0, 1 and 2 read
-    // alike, track by track in file order, and every track chunk present is
-    // read, whatever count the header gives.
-    if (! (file.startsWith ("MThd") && file.skip (4) && file.readBigEndian (4, headerLength) && headerLength >= 6
-           && file.skip (4) && file.readBigEndian (2, division) && file.skip (headerLength - 6)))
-        return {};
-
-    const auto scale = scaleOf (division, bpm);
-
-    if (! scale)
-        return {};
-
-    std::vector<Note> markers;
+    TextDecoder decoder;
+    size_t count = 0;
 
     while (file.remaining() >= 8)
     {
@@ -277,10 +323,18 @@ std::vector<Note> readMidiFile (const void* data, size_t numBytes, double bpm)
 
         if (isTrack)
         {
-            const auto content = readTrack (ByteCursor (file.current(), available));
-            appendMarkers (markers, content, *scale);
+            const ByteCursor track (file.current(), available);
+            TrackMarkers names { scale, decoder, nullptr, false };
+            const auto complete = readTrack (track, names);
+            count += names.count;
 
-            if (! content.complete)
+            if (addMarker != nullptr)
+            {
+                TrackMarkers markers { scale, decoder, addMarker, names.name == juce::String ("Chords") };
+                readTrack (track, markers);
+            }
+
+            if (! complete)
                 break;
         }
 
@@ -288,5 +342,60 @@ std::vector<Note> readMidiFile (const void* data, size_t numBytes, double bpm)
             break;
     }
 
+    return count;
+}
+} // namespace
+
+bool startsLikeMidiFile (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    return (numBytes >= 4 && std::memcmp (bytes, "MThd", 4) == 0)
+           || (numBytes >= 12 && std::memcmp (bytes, "RIFF", 4) == 0 && std::memcmp (bytes + 8, "RMID", 4) == 0);
+}
+
+namespace
+{
+/** The file's first track chunk and its scale, after a header it can be read by. */
+std::optional<std::pair<ByteCursor, TickScale>> tracksOf (const void* data, size_t numBytes, double bpm)
+{
+    auto file = standardMidiFileIn (static_cast<const juce::uint8*> (data), numBytes);
+    juce::uint32 headerLength = 0, division = 0;
+
+    // The format and the track count are passed over: format 0, 1 and 2 read
+    // alike, track by track in file order.
+    if (! (file.startsWith ("MThd") && file.skip (4) && file.readBigEndian (4, headerLength) && headerLength >= 6
+           && file.skip (4) && file.readBigEndian (2, division) && file.skip (headerLength - 6)))
+        return std::nullopt;
+
+    const auto scale = scaleOf (division, bpm);
+
+    if (! scale)
+        return std::nullopt;
+
+    return std::make_pair (file, *scale);
+}
+} // namespace
+
+std::vector<Note> readMidiFile (const void* data, size_t numBytes, double bpm)
+{
+    const auto tracks = tracksOf (data, numBytes, bpm);
+
+    if (! tracks)
+        return {};
+
+    // Counted first, so that the list is made once at its size: growing it
+    // would hold the old list and the new one at once.
+    std::vector<Note> markers;
+    markers.reserve (readTracks (tracks->first, tracks->second, nullptr));
+
+    const MarkerSink addMarker = [&markers] (const Note& marker)
+    { markers.push_back (marker); };
+    readTracks (tracks->first, tracks->second, &addMarker);
     return markers;
+}
+
+void readMidiFileMarkers (const void* data, size_t numBytes, double bpm, const std::function<void (const Note&)>& addMarker)
+{
+    if (const auto tracks = tracksOf (data, numBytes, bpm))
+        readTracks (tracks->first, tracks->second, &addMarker);
 }

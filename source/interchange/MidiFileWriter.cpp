@@ -98,6 +98,7 @@ struct TimedText
 {
     juce::uint32 tick;
     juce::String text;
+    double beat;
 };
 
 /** The markers of one kind that have a text, at their ticks in ascending order. */
@@ -107,11 +108,20 @@ std::vector<TimedText> timedTexts (const std::vector<Note>& markers, bool chords
 
     for (const auto& marker : markers)
         if (marker.chord == chords && marker.text.isNotEmpty())
-            timed.push_back ({ tickOf (marker.beat), marker.text });
+            timed.push_back ({ tickOf (marker.beat), marker.text, marker.beat });
 
     std::stable_sort (timed.begin(), timed.end(), [] (const TimedText& a, const TimedText& b)
                       { return a.tick < b.tick; });
     return timed;
+}
+
+/** A chord that the next one replaces less than a tick after it: one on its
+    own tick, or one that the rounding to ticks parts from the next by a tick,
+    for which it would sound that tick alone. */
+bool isReplacedWithinATick (const std::vector<TimedText>& chords, size_t i)
+{
+    return i + 1 < chords.size()
+           && (chords[i + 1].tick == chords[i].tick || std::abs (chords[i + 1].beat - chords[i].beat) * ticksPerQuarter < 1.0);
 }
 
 /** The tempo in microseconds per quarter note, a 24-bit field of the file. */
@@ -132,22 +142,40 @@ struct TimeSignature
     int denominator = 4;
 };
 
-/** The file holds the numerator in a byte and the denominator as a power of two. */
+// The shortest beat whose length is a whole number of ticks: 3840 ticks to
+// the whole note are 15 times 256.
+constexpr int largestDenominator = 256;
+
+/** The file holds the numerator in a byte and the denominator as a power of
+    two, whose beat must last whole ticks. */
 TimeSignature writableSignature (int numerator, int denominator)
 {
-    if (numerator < 1 || numerator > 255 || denominator < 1 || ! juce::isPowerOfTwo (denominator))
+    if (numerator < 1 || numerator > 255 || denominator < 1 || denominator > largestDenominator || ! juce::isPowerOfTwo (denominator))
         return {};
 
     return { numerator, denominator };
 }
 
+// 24 MIDI clocks to the quarter note. A compound meter in eighths or shorter
+// (6/8, 9/8, 12/8, 6/16) clicks on each dotted beat, 36 clocks in eighths, as
+// the file format's own example of 6/8 does; every other meter on the quarter.
+juce::uint8 clocksPerClick (TimeSignature signature)
+{
+    constexpr int clocksPerWholeNote = 96;
+    const auto isCompound = signature.numerator > 3 && signature.numerator % 3 == 0 && signature.denominator >= 8;
+
+    if (isCompound && (3 * clocksPerWholeNote) % signature.denominator == 0)
+        return (juce::uint8) (3 * clocksPerWholeNote / signature.denominator);
+
+    return 24;
+}
+
 void writeTimeSignature (TrackWriter& track, TimeSignature signature)
 {
-    // 24 MIDI clocks to the metronome's click and eight 32nd notes to the
-    // quarter: the values that the file format's own examples use.
+    // Eight 32nd notes to the quarter, as the file format's own examples have.
     const juce::uint8 data[] = { (juce::uint8) signature.numerator,
                                  (juce::uint8) juce::findHighestSetBit ((juce::uint32) signature.denominator),
-                                 24,
+                                 clocksPerClick (signature),
                                  8 };
     track.meta (0, timeSignatureEvent, data, sizeof (data));
 }
@@ -188,8 +216,9 @@ void writeChordTrack (juce::MemoryOutputStream& file, const std::vector<Note>& m
 
         track.text (start, textEvent, chords[i].text);
 
-        // A chord that another one replaces on its own tick sounds no note.
-        sounding = end > start ? chordSymbolNotes (chords[i].text) : std::vector<int>();
+        // A chord replaced within a tick, or the last one at the last tick,
+        // sounds no note.
+        sounding = end > start && ! isReplacedWithinATick (chords, i) ? chordSymbolNotes (chords[i].text) : std::vector<int>();
 
         for (const auto note : sounding)
             track.channel (start, 0x90 | chordChannelStatus, note, chordVelocity);

@@ -3,6 +3,7 @@
 #include "core/Utf8.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace
@@ -52,8 +53,8 @@ bool isLowSurrogate (juce::uint32 unit)
 }
 
 // After the byte-order mark: a surrogate pair makes one code point, a lone
-// surrogate U+FFFD, and an odd last byte is dropped. As in a UTF-8 file, the
-// text ends at a zero.
+// surrogate U+FFFD, and an odd last byte is dropped. A zero gives nothing,
+// and the text goes on after it, as in every other encoding.
 juce::String decodeUtf16 (const juce::uint8* bytes, size_t numBytes, bool bigEndian)
 {
     const auto numUnits = numBytes / 2;
@@ -71,7 +72,7 @@ juce::String decodeUtf16 (const juce::uint8* bytes, size_t numBytes, bool bigEnd
         const auto unit = unitAt (i);
 
         if (unit == 0)
-            break;
+            continue;
 
         if (isHighSurrogate (unit) && i + 1 < numUnits && isLowSurrogate (unitAt (i + 1)))
             appendUtf8 (text, 0x10000 + ((unit - 0xd800) << 10) + (unitAt (++i) - 0xdc00));
@@ -85,6 +86,17 @@ juce::String decodeUtf16 (const juce::uint8* bytes, size_t numBytes, bool bigEnd
 }
 
 //==============================================================================
+// The five bytes that the code page leaves undefined stand for the C1 control
+// codes of the same value, as Windows itself and other readers map them; the
+// framework's table gives them all U+0007.
+juce::uint32 windows1252Character (juce::uint8 byte)
+{
+    if (byte == 0x81 || byte == 0x8d || byte == 0x8f || byte == 0x90 || byte == 0x9d)
+        return byte;
+
+    return (juce::uint32) juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage (byte);
+}
+
 // Each byte's character as UTF-8, worked out once. A zero byte gives nothing,
 // as it always has here.
 struct Windows1252Table
@@ -92,7 +104,7 @@ struct Windows1252Table
     Windows1252Table()
     {
         for (int byte = 1; byte < 256; ++byte)
-            appendUtf8 (utf8[(size_t) byte], (juce::uint32) juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage ((juce::uint8) byte));
+            appendUtf8 (utf8[(size_t) byte], windows1252Character ((juce::uint8) byte));
     }
 
     std::array<std::string, 256> utf8;
@@ -112,6 +124,21 @@ juce::String decodeWindows1252 (const juce::uint8* bytes, size_t numBytes)
 
     for (size_t i = 0; i < numBytes; ++i)
         text += table.utf8[bytes[i]];
+
+    return fromUtf8 (text);
+}
+// A zero byte gives nothing, where a String would end at it.
+juce::String withoutZeroBytes (const char* bytes, size_t numBytes)
+{
+    if (std::memchr (bytes, 0, numBytes) == nullptr)
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + numBytes));
+
+    std::string text;
+    text.reserve (numBytes);
+
+    for (size_t i = 0; i < numBytes; ++i)
+        if (bytes[i] != 0)
+            text += bytes[i];
 
     return fromUtf8 (text);
 }
@@ -148,7 +175,7 @@ juce::String decodeUtf8OrWindows1252 (const void* data, size_t numBytes)
         return {};
 
     if (isWellFormedUtf8 (bytes, numBytes))
-        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + numBytes));
+        return withoutZeroBytes (bytes, numBytes);
 
     return decodeWindows1252 (static_cast<const juce::uint8*> (data), numBytes);
 }

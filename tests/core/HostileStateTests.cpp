@@ -163,6 +163,9 @@ TEST_CASE ("A reference to a code point that no text can hold restores as U+FFFD
         { "&#55296;", "\xef\xbf\xbd" },
         { "&#xD83C;&#xDFB5;", "\xef\xbf\xbd\xef\xbf\xbd" },
         { "&#x110000;", "\xef\xbf\xbd" },
+        { "&#x400041;", "\xef\xbf\xbd" },
+        { "&#4294967361;", "\xef\xbf\xbd" },
+        { "&#xFFFFFFFF;", "\xef\xbf\xbd" },
         { "&#x1F3B5;", "\xf0\x9f\x8e\xb5" },
         { "&#xFFFD;", "\xef\xbf\xbd" },
     }));

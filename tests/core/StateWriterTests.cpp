@@ -1,3 +1,4 @@
+#include "core/DecimalText.h"
 #include "support/StateBlob.h"
 
 #include <catch2/catch.hpp>
@@ -60,6 +61,21 @@ double awkwardBeat (juce::Random& random)
             return (double) (random.nextInt (2001) - 1000) / 8.0;
         default:
             return (random.nextDouble() - 0.5) * std::pow (10.0, random.nextInt (40) - 15);
+    }
+}
+
+// The framework writes 16 significant digits, which do not hold every double;
+// where they do not, the writer adds a digit (held to the exact bytes and the
+// exact round trip in the tests of exact beats), so the bytes are compared
+// here for the beats that the framework's text holds.
+double awkwardBeatThatTheFrameworksTextHolds (juce::Random& random)
+{
+    for (;;)
+    {
+        const auto beat = awkwardBeat (random);
+
+        if (! std::isfinite (beat) || readDecimal (juce::var (beat).toString()) == beat)
+            return beat;
     }
 }
 
@@ -132,7 +148,7 @@ TEST_CASE ("The state writer makes the framework's bytes for awkward texts and n
         std::vector<Note> notes;
 
         for (int i = random.nextInt (60); --i >= 0;)
-            notes.push_back ({ awkwardBeat (random), awkwardText (random), random.nextBool() });
+            notes.push_back ({ awkwardBeatThatTheFrameworksTextHolds (random), awkwardText (random), random.nextBool() });
 
         const auto written = writtenBlob (notes);
         const auto expected = frameworkBlob (notes);

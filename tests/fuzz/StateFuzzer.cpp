@@ -1,6 +1,5 @@
 #include "core/CuetrailProcessor.h"
 #include "core/Utf8.h"
-#include "core/XmlSafety.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,10 +7,8 @@
 
 // Any bytes a host hands back as state: restoring them must never crash,
 // even on the 1 MB stack of a Windows thread, on which hosts restore state;
-// what the safety pass lets through must nest no deeper in the parser's own
-// tree than the pass allows; no restored text may hold a code point that
-// UTF-8 cannot carry; and whatever was accepted must save and restore to the
-// very same bytes again.
+// no restored text may hold a code point that UTF-8 cannot carry; and
+// whatever was accepted must save and restore to the very same bytes again.
 
 namespace
 {
@@ -74,28 +71,6 @@ void onSmallStack (std::function<void()> work)
     thread.runAndWait (std::move (work));
 }
 
-int depthOf (const juce::XmlElement& element)
-{
-    auto deepestChild = 0;
-
-    for (const auto* child : element.getChildIterator())
-        deepestChild = std::max (deepestChild, depthOf (*child));
-
-    return deepestChild + 1;
-}
-
-// The text that the state reader hands the safety pass: what follows the
-// header, no more than its length field gives.
-bool passesSafetyPass (const uint8_t* data, size_t size)
-{
-    if (size <= 8)
-        return false;
-
-    const auto declared = (int) juce::ByteOrder::littleEndianInt (data + 4);
-    const auto length = std::min ((int) size - 8, declared);
-    return length > 0 && isSafeForTheXmlParser ({ reinterpret_cast<const char*> (data) + 8, (size_t) length });
-}
-
 bool holdsOnlyEncodableTexts (const std::vector<Note>& notes)
 {
     for (const auto& note : notes)
@@ -116,13 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     CuetrailProcessor processor;
     processor.addNote (1.0, "kept unless replaced", false);
     onSmallStack ([&]
-                  {
-                      processor.setStateInformation (data, (int) size);
-
-                      if (passesSafetyPass (data, size))
-                          if (const auto document = juce::AudioProcessor::getXmlFromBinary (data, (int) size))
-                              if (depthOf (*document) > 32)
-                                  std::abort(); });
+                  { processor.setStateInformation (data, (int) size); });
 
     if (! holdsOnlyEncodableTexts (processor.copyNotes()))
         std::abort();
@@ -137,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     reopenedAgain.setStateInformation (second.getData(), (int) second.getSize());
 
     // The first save may normalise what the input held (number forms,
-    // escaping); from then on the bytes must be stable.
-    if (saveState (reopenedAgain) != second)
+    // escaping); a restore of that and a save give the very same bytes.
+    if (second != first || saveState (reopenedAgain) != second)
         std::abort();
 
     return 0;

@@ -54,6 +54,22 @@ TEST_CASE ("Every quality of the chord table sounds its intervals above a root f
         { "C7#9", { 48, 52, 55, 58, 63 } },
         { "C7#11", { 48, 52, 55, 58, 66 } },
         { "C7b13", { 48, 52, 55, 58, 68 } },
+        { "C7sus4", { 48, 53, 55, 58 } },
+        { "Cm11", { 48, 51, 55, 58, 62, 65 } },
+        { "C7b5", { 48, 52, 54, 58 } },
+        { "C\xc2\xb0", { 48, 51, 54 } },
+        { "C\xc2\xb0"
+          "7",
+          { 48, 51, 54, 57 } },
+        { "C6/9", { 48, 52, 55, 57, 62 } },
+        { "Cmi7", { 48, 51, 55, 58 } },
+        { "Cma7", { 48, 52, 55, 59 } },
+        { "C\xce\x94", { 48, 52, 55, 59 } },
+        { "C\xce\x94"
+          "7",
+          { 48, 52, 55, 59 } },
+        { "Cm(maj7)", { 48, 51, 55, 59 } },
+        { "CmMaj7", { 48, 51, 55, 59 } },
     }));
 
     CAPTURE (symbol);
@@ -82,6 +98,7 @@ TEST_CASE ("Roots with accidentals stay between C3 and B3, a slash bass sounds a
           "9",
           { 52, 56, 59, 62, 65 } },
         { "  Fmaj7  ", { 53, 57, 60, 64 } },
+        { "C6/9/E", { 40, 48, 52, 55, 57, 62 } },
     }));
 
     CAPTURE (symbol);
@@ -100,7 +117,9 @@ TEST_CASE ("A text that is no chord symbol has no notes", "[chords]")
                                   "Cmaj8",
                                   "Cm7b",
                                   "CMaj7",
-                                  "C6/9",
+                                  "C6/9/H",
+                                  "C6/10",
+                                  "Cm(maj7",
                                   "C/",
                                   "C/H",
                                   "C/Eb5",

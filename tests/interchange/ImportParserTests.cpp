@@ -124,9 +124,10 @@ TEST_CASE ("parseNoteLine reads both line forms in the cached time signature", "
         { "Bar 1 Beat -Infinity - x", 4, 4, rejected },
         { "Bar 1 Beat 1e999 - x", 4, 4, rejected },
         { "Bar 1 Beat 1e9999999999 - x", 4, 4, rejected },
-        { "Bar 1 Beat 0e+04294967297 - x", 4, 4, rejected },
 
-        // An exponent too long to count still reads as the tiny number it is.
+        // An exponent too long to count still reads as the number it gives:
+        // tiny, or zero times any power of ten.
+        { "Bar 1 Beat 0e+04294967297 - x", 4, 4, { true, -1.0, "x" } },
         { "Bar 2 Beat 1e-9999999999 - x", 4, 4, { true, 3.0, "x" } },
     }));
 

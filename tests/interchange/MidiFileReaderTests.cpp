@@ -141,6 +141,56 @@ TEST_CASE ("Texts are UTF-8 where they are well-formed, else Windows-1252, and t
            });
 }
 
+TEST_CASE ("A zero byte in a text gives nothing, and the text goes on after it", "[midi]")
+{
+    using namespace std::string_literals;
+
+    const auto file = header (0, 1, 960)
+                      + track (meta (0, 0x06, "Ver\0se"s) + meta (0, 0x05, "\0Caf\xe9\0"s) + meta (0, 0x01, "\0la\0\0"s));
+
+    CHECK (read (file) == std::vector<Marker> { { 0.0, "Verse", false }, { 0.0, "Caf\xc3\xa9", false }, { 0.0, "la", false } });
+}
+
+TEST_CASE ("The bytes that Windows-1252 leaves undefined read as the C1 codes of their value", "[midi]")
+{
+    const auto file = header (0, 1, 960) + track (meta (0, 0x06, "x\x81\x8d\x8f\x90\x9d\x80"));
+
+    CHECK (read (file) == std::vector<Marker> { { 0.0, "x\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d\xe2\x82\xac", false } });
+}
+
+TEST_CASE ("A file in a RIFF container of type RMID is read from its data chunk", "[midi]")
+{
+    const auto midi = header (0, 1, 960) + track (meta ({ 0x87, 0x40 }, 0x06, "Verse"));
+    const auto littleEndian = [] (size_t value)
+    {
+        std::string bytes;
+
+        for (int i = 0; i < 4; ++i)
+            bytes += (char) ((value >> (8 * i)) & 0xff);
+
+        return bytes;
+    };
+    const auto riffChunk = [&littleEndian] (const std::string& type, const std::string& body)
+    { return type + littleEndian (body.size()) + body + (body.size() % 2 != 0 ? std::string (1, '\0') : std::string()); };
+    const auto rmid = [&] (const std::string& chunks)
+    { return "RIFF" + littleEndian (4 + chunks.size()) + "RMID" + chunks; };
+
+    const std::vector<Marker> verse { { 1.0, "Verse", false } };
+
+    const auto [file, expected] = GENERATE_COPY (table<std::string, std::vector<Marker>> ({
+        { rmid (riffChunk ("data", midi)), verse },
+        { rmid (riffChunk ("DISP", "odd") + riffChunk ("data", midi) + riffChunk ("LIST", "INFO")), verse },
+        // Cut short: what comes before the cut.
+        { rmid (riffChunk ("data", midi)).substr (0, 20 + midi.size() - 3), verse },
+        { rmid (riffChunk ("data", midi)).substr (0, 20 + 10), {} },
+        { rmid (riffChunk ("LIST", "INFO")), {} },
+        { "RIFF" + littleEndian (4) + "WAVE" + riffChunk ("data", midi), {} },
+    }));
+
+    CHECK (startsLikeMidiFile (file.data(), file.size()) == (file.substr (8, 4) == "RMID"));
+    CHECK (read (file) == expected);
+}
+
 TEST_CASE ("A meta event of any length is read and passed over", "[midi]")
 {
     const auto longText = std::string (200, 'a') + "z";

@@ -136,7 +136,14 @@ TEST_CASE ("Notes become Marker events and chords Text events with their notes, 
 TEST_CASE ("Tempo and time signature are written as the file holds them, else as 120 BPM and 4/4", "[midi]")
 {
     const auto [bpm, numerator, denominator, events] = GENERATE (table<double, int, int, std::string> ({
-        { 90.0, 6, 8, std::string ("\x00\xff\x51\x03\x0a\x2c\x2b\x00\xff\x58\x04\x06\x03\x18\x08", 15) },
+        // A compound meter clicks on the dotted quarter, 36 MIDI clocks.
+        { 90.0, 6, 8, std::string ("\x00\xff\x51\x03\x0a\x2c\x2b\x00\xff\x58\x04\x06\x03\x24\x08", 15) },
+        { 120.0, 9, 8, std::string ("\x00\xff\x51\x03\x07\xa1\x20\x00\xff\x58\x04\x09\x03\x24\x08", 15) },
+        { 120.0, 12, 8, std::string ("\x00\xff\x51\x03\x07\xa1\x20\x00\xff\x58\x04\x0c\x03\x24\x08", 15) },
+        { 120.0, 6, 16, std::string ("\x00\xff\x51\x03\x07\xa1\x20\x00\xff\x58\x04\x06\x04\x12\x08", 15) },
+        { 120.0, 3, 8, std::string ("\x00\xff\x51\x03\x07\xa1\x20\x00\xff\x58\x04\x03\x03\x18\x08", 15) },
+        { 120.0, 6, 4, std::string ("\x00\xff\x51\x03\x07\xa1\x20\x00\xff\x58\x04\x06\x02\x18\x08", 15) },
+        { 120.0, 3, 256, std::string ("\x00\xff\x51\x03\x07\xa1\x20\x00\xff\x58\x04\x03\x08\x18\x08", 15) },
         { 133.0, 1, 1, std::string ("\x00\xff\x51\x03\x06\xe2\x38\x00\xff\x58\x04\x01\x00\x18\x08", 15) },
         { 4.0, 255, 2, std::string ("\x00\xff\x51\x03\xe4\xe1\xc0\x00\xff\x58\x04\xff\x01\x18\x08", 15) },
         { 3.5, 4, 4, commonTime }, // 17,142,857 microseconds: more than 24 bits
@@ -149,6 +156,9 @@ TEST_CASE ("Tempo and time signature are written as the file holds them, else as
         { 120.0, 3, 0, commonTime },
         { 120.0, 3, 12, commonTime },
         { 120.0, 3, -4, commonTime },
+        // A beat that lasts no whole number of ticks.
+        { 120.0, 3, 512, commonTime },
+        { 120.0, 4, 1 << 30, commonTime },
     }));
 
     CAPTURE (bpm, numerator, denominator);
@@ -188,7 +198,7 @@ TEST_CASE ("Texts are written as UTF-8 exactly as stored, in beat order, ties in
                   + emptyChordTrack);
 }
 
-TEST_CASE ("Chords that share a tick, or meet the last tick, sound no notes", "[midi]")
+TEST_CASE ("Chords that share a tick or lie less than one apart, or meet the last tick, sound no notes", "[midi]")
 {
     const auto [markers, events] = GENERATE (table<std::vector<Note>, std::string> ({
         { { { 1.0, "C", true }, { 1.0, "G", true } },
@@ -199,10 +209,35 @@ TEST_CASE ("Chords that share a tick, or meet the last tick, sound no notes", "[
                        "\x00\x90\x37\x60\x00\x90\x3b\x60\x00\x90\x3e\x60"
                        "\x9e\x00\x80\x37\x40\x00\x80\x3b\x40\x00\x80\x3e\x40",
                        36) },
+        // Less than a tick apart, though rounding parts them by one: each at
+        // its nearest tick, the first silent.
+        { { { 1.0 + 0.8 / 960.0, "G", true }, { 1.0 + 0.4 / 960.0, "C", true } },
+          std::string ("\x87\x40\xff\x01\x01"
+                       "C"
+                       "\x01\xff\x01\x01"
+                       "G"
+                       "\x00\x90\x37\x60\x00\x90\x3b\x60\x00\x90\x3e\x60"
+                       "\x9e\x00\x80\x37\x40\x00\x80\x3b\x40\x00\x80\x3e\x40",
+                       36) },
         { { { 1.0e9, "C5", true } }, std::string ("\xff\xff\xff\x7f\xff\x01\x02", 7) + "C5" },
     }));
 
     CHECK (exported (markers) == fileHeader + conductorWith ({}) + chunk ("MTrk", chordsName + events + endOfTrack));
+}
+
+TEST_CASE ("The last chord lasts a bar of the written time signature", "[midi]")
+{
+    // In 4/4 where the denominator cannot be written: before, 3/2^30 made a
+    // bar of no ticks, and the chord sounded for none.
+    const auto [denominator, barEnd] = GENERATE (table<int, std::string> ({
+        { 1 << 30, std::string ("\x9e\x00", 2) },
+        { 8, std::string ("\x8b\x20", 2) },
+    }));
+
+    const auto file = exported ({ { 0.0, "C5", true } }, 120.0, 3, denominator);
+    const auto chords = chunk ("MTrk", chordsName + std::string ("\x00\xff\x01\x02", 4) + "C5" + std::string ("\x00\x90\x30\x60\x00\x90\x37\x60", 8) + barEnd + std::string ("\x80\x30\x40\x00\x80\x37\x40", 7) + endOfTrack);
+    CAPTURE (denominator);
+    CHECK (file.substr (file.size() - chords.size()) == chords);
 }
 
 TEST_CASE ("The framework's MIDI file reader reads the export as written", "[midi]")

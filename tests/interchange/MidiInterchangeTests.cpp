@@ -74,6 +74,7 @@ TEST_CASE ("The import knows a MIDI file by its header, whatever the file's name
         { "song.txt", midiFileWithMarker ("Verse"), { { 2.0, "Verse", false } } },
         { "song", midiFileWithMarker ("Verse"), { { 2.0, "Verse", false } } },
         { "song.mid", "Bar 2 Beat 1 - text after all", { { 4.0, "text after all", false } } },
+        { "song.rmi", "RIFF" + std::string ("\x04\0\0\0", 4) + "RMIDdata" + std::string (1, (char) midiFileWithMarker ("Verse").size()) + std::string (3, '\0') + midiFileWithMarker ("Verse"), { { 2.0, "Verse", false } } },
         { "song.mid", "MTh", {} },
         { "song.mid", "", {} },
     }));

@@ -53,7 +53,7 @@ TEST_CASE ("UTF-16 is read with its surrogate pairs joined and lone halves as U+
         { { 'a', 0xd83c }, "a" + replacement },
         { { 0xd83c, 0xd83c, 0xdfb5 }, replacement + musicalNote },
         { { 0xfffe, 0xffff, 0x20ac }, "\xef\xbf\xbe\xef\xbf\xbf\xe2\x82\xac" },
-        { { 'a', 0, 'b' }, "a" },
+        { { 'a', 0, 'b' }, "ab" },
         { std::vector<juce::uint16> {}, "" },
     }));
 
@@ -64,7 +64,7 @@ TEST_CASE ("UTF-16 is read with its surrogate pairs joined and lone halves as U+
     CHECK (decoded (bytes + "x") == expected); // an odd last byte is dropped
 }
 
-TEST_CASE ("Bytes that are not UTF-8 read as Windows-1252 exactly as the framework maps each byte", "[import][decoding]")
+TEST_CASE ("Bytes that are not UTF-8 read as Windows-1252 as the framework maps each byte, the undefined ones as C1 codes", "[import][decoding]")
 {
     // 0x80 to 0x9f keep the first byte from passing as UTF-8.
     std::string bytes;
@@ -72,8 +72,10 @@ TEST_CASE ("Bytes that are not UTF-8 read as Windows-1252 exactly as the framewo
 
     for (int byte = 0x80; byte < 0x100 + 0x80; ++byte)
     {
-        bytes += (char) (byte & 0xff);
-        expected += juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage ((juce::uint8) (byte & 0xff));
+        const auto b = (juce::uint8) (byte & 0xff);
+        const auto isUndefined = b == 0x81 || b == 0x8d || b == 0x8f || b == 0x90 || b == 0x9d;
+        bytes += (char) b;
+        expected += isUndefined ? (juce::juce_wchar) b : juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage (b);
     }
 
     REQUIRE_FALSE (isUtf8 (bytes));
@@ -83,6 +85,53 @@ TEST_CASE ("Bytes that are not UTF-8 read as Windows-1252 exactly as the framewo
     CHECK (decoded ("a\x80\0b"s) == "a\xe2\x82\xac"
                                     "b");
     CHECK (decoded ("") == "");
+}
+
+TEST_CASE ("The five bytes that Windows-1252 leaves undefined read as the C1 codes of their value", "[import][decoding]")
+{
+    const auto [byte, expected] = GENERATE (table<char, std::string> ({
+        { '\x81', "\xc2\x81" },
+        { '\x8d', "\xc2\x8d" },
+        { '\x8f', "\xc2\x8f" },
+        { '\x90', "\xc2\x90" },
+        { '\x9d', "\xc2\x9d" },
+        { '\x80', "\xe2\x82\xac" },
+        { '\x9f', "\xc5\xb8" },
+    }));
+
+    CAPTURE ((int) (juce::uint8) byte);
+    CHECK (decoded (std::string ("a") + byte + "b") == "a" + expected + "b");
+}
+
+TEST_CASE ("A zero byte gives nothing in any encoding, and the text goes on after it", "[import][decoding]")
+{
+    const auto [bytes, expected] = GENERATE (table<std::string, std::string> ({
+        { "a\0b"s, "ab" },
+        { "\xef\xbb\xbf"
+          "a\0\0b"s,
+          "ab" },
+        { "Caf\xc3\xa9\0!"s, cafe + "!" },
+        { "Caf\xe9\0!"s, cafe + "!" },
+        { "\0"s, "" },
+        { "\xff\xfe"
+          "a\0\0\0b\0"s,
+          "ab" },
+        { "\xfe\xff"
+          "\0a\0\0\0b"s,
+          "ab" },
+    }));
+
+    CHECK (decoded (bytes) == expected);
+}
+
+TEST_CASE ("A zero byte in the middle of a text file imports every line", "[import][decoding]")
+{
+    InterchangeFixture f;
+    writeBytes (f.file ("zero.txt"), "Bar 1 Beat 1 - Intro\n\0Bar 2 Beat 1 - Verse\nBar 3 Beat 1 - Chorus\r\nBar 4 Beat 1 - Out\0ro\n"s);
+
+    f.editor.importNotesFromFile (f.file ("zero.txt"));
+
+    CHECK (f.markers() == std::vector<Marker> { { 0.0, "Intro", false }, { 4.0, "Verse", false }, { 8.0, "Chorus", false }, { 12.0, "Outro", false } });
 }
 
 TEST_CASE ("Surrogate pairs survive import, export and import again", "[import][export][decoding]")

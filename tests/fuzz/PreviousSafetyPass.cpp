@@ -1,4 +1,4 @@
-#include "core/XmlSafety.h"
+#include "PreviousSafetyPass.h"
 
 #include "core/Utf8.h"
 
