@@ -5,6 +5,7 @@
 // opened, so that it starts without any measured text. Run under a display
 // (xvfb-run) like the tests: the keys need a window with the keyboard focus.
 
+#include "MarkerSong.h"
 #include "support/EditorAccess.h"
 #include "support/MouseEvents.h"
 #include "support/ScopedXErrorsIgnored.h"
@@ -19,29 +20,11 @@
 
 namespace
 {
-constexpr double notePlace = 0.25; // notes sit a quarter beat into every beat,
-constexpr double chordPlace = 0.5; // chords half a beat in
+using MarkerSong::chordPlace;
+using MarkerSong::notePlace;
 constexpr float chipY = 46.0f;
 constexpr float laneY = 70.0f;
 constexpr int iterationsPerRun = 10;
-
-/** One note and one chord on every beat of the song, each with a text of its
-    own, so that no two markers share a measured width. */
-std::unique_ptr<CuetrailProcessor> makeSong (int markersOfEachKind)
-{
-    const juce::StringArray roots { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
-    const juce::StringArray qualities { "", "m", "7", "m7", "maj7", "dim", "sus4", "m7b5" };
-
-    auto processor = std::make_unique<CuetrailProcessor>();
-
-    for (int beat = 0; beat < markersOfEachKind; ++beat)
-    {
-        processor->addNote (beat + notePlace, "Cue " + juce::String (beat), false);
-        processor->addNote (beat + chordPlace, roots[beat % roots.size()] + qualities[(beat / roots.size()) % qualities.size()] + "/" + juce::String (beat), true);
-    }
-
-    return processor;
-}
 
 std::map<int, std::unique_ptr<CuetrailProcessor>> songs;
 
@@ -50,7 +33,7 @@ CuetrailProcessor& songWith (int markersOfEachKind)
     auto& song = songs[markersOfEachKind];
 
     if (song == nullptr)
-        song = makeSong (markersOfEachKind);
+        song = MarkerSong::make (markersOfEachKind);
 
     return *song;
 }

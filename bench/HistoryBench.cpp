@@ -11,12 +11,13 @@ struct ImportedProcessor
 {
     ImportedProcessor()
     {
-        const auto start = processor.markerHistory.startAddition();
+        auto& store = processor.markers;
+        auto run = store.startRun (MarkerChange::Kind::import);
 
         for (int i = 0; i < importedMarkers; ++i)
-            processor.addNote (i * 0.25, "Marker " + juce::String (i), i % 3 == 0);
+            store.addToRun (run, { i * 0.25, "Marker " + juce::String (i), i % 3 == 0 });
 
-        processor.markerHistory.finishAddition (start, importedMarkers);
+        store.finishRun (run);
     }
 
     CuetrailProcessor processor;
@@ -29,8 +30,8 @@ void UndoRedoImport (benchmark::State& state)
 
     for (auto _ : state)
     {
-        imported.processor.markerHistory.undo();
-        imported.processor.markerHistory.redo();
+        imported.processor.markers.undo();
+        imported.processor.markers.redo();
     }
 }
 

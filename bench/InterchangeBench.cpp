@@ -84,8 +84,7 @@ void ImportLines (benchmark::State& state)
         bench.editor.importNotesFromFile (file);
 
         state.PauseTiming();
-        const juce::ScopedLock lock (bench.processor.notesLock);
-        bench.processor.notes.clear();
+        bench.processor.markers.replaceAll ({});
         state.ResumeTiming();
     }
 

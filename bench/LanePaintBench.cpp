@@ -42,9 +42,10 @@ void paintLane (benchmark::State& state, bool chords, bool withOffScreen)
     CuetrailEditor editor (processor);
     EditorAccess access (editor);
 
+    processor.markers.replaceAll (laneMarkers (chords, withOffScreen));
+    access.tick();
     access.chordMode() = chords;
     access.viewStartBeat() = viewStart;
-    access.cachedNotes() = laneMarkers (chords, withOffScreen);
     access.cachedTransport().ppqPosition = viewStart + 6.0;
 
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());

@@ -13,7 +13,7 @@ namespace
 std::string savedBlob (const std::vector<Note>& notes)
 {
     CuetrailProcessor processor;
-    processor.notes = notes;
+    processor.markers.replaceAll (notes);
     return saveState (processor);
 }
 
@@ -82,7 +82,7 @@ void restoreRepeatedly (benchmark::State& state, const std::string& blob)
     for (auto _ : state)
     {
         restoreState (processor, blob);
-        benchmark::DoNotOptimize (processor.notes.data());
+        benchmark::DoNotOptimize (processor.markers.version());
     }
 
     state.SetBytesProcessed (state.iterations() * (int64_t) blob.size());
@@ -97,7 +97,7 @@ void RestoreLongCjkMarker (benchmark::State& state)
 void RestoreLongCjkMarker_Baseline (benchmark::State& state)
 {
     CuetrailProcessor processor;
-    processor.notes = { longCjkMarker() };
+    processor.markers.replaceAll ({ longCjkMarker() });
 
     for (auto _ : state)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TempoAndMeter.h"
+
 /** The host transport as the latest audio block reported it. */
 struct TransportSnapshot
 {
@@ -8,4 +10,6 @@ struct TransportSnapshot
     int numerator = 4;
     int denominator = 4;
     bool isPlaying = false;
+
+    TempoAndMeter tempoAndMeter() const noexcept { return { bpm, numerator, denominator }; }
 };

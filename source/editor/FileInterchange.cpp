@@ -10,27 +10,22 @@
 
 void CuetrailEditor::exportNotesToFile (const juce::File& file)
 {
-    writeTextExportFile (file,
-                         processorRef.copyNotes(),
-                         cachedTransport.bpm,
-                         cachedTransport.numerator,
-                         cachedTransport.denominator,
-                         juce::Time::getCurrentTime());
+    writeTextExportFile (file, processorRef.copyNotes(), cachedTransport.tempoAndMeter(), juce::Time::getCurrentTime());
 }
 
 void CuetrailEditor::exportNotesToMidiFile (const juce::File& file)
 {
-    writeMidiExportFile (file, processorRef.copyNotes(), cachedTransport.bpm, cachedTransport.numerator, cachedTransport.denominator);
+    writeMidiExportFile (file, processorRef.copyNotes(), cachedTransport.tempoAndMeter());
 }
 
 juce::String CuetrailEditor::formatBarBeat (double beat) const
 {
-    return formatBarBeatPosition (beat, cachedTransport.numerator, cachedTransport.denominator);
+    return formatBarBeatPosition (beat, cachedTransport.tempoAndMeter());
 }
 
 bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, juce::String& text) const
 {
-    return parseTextImportLine (line, cachedTransport.numerator, cachedTransport.denominator, position, text);
+    return parseTextImportLine (line, cachedTransport.tempoAndMeter(), position, text);
 }
 
 // Each marker goes into the processor as soon as it is read, so that one
@@ -41,11 +36,7 @@ void CuetrailEditor::importNotesFromFile (const juce::File& file)
     auto& store = processorRef.markers;
     auto run = store.startRun (MarkerChange::Kind::import);
 
-    readMarkersFromFile (file,
-                         cachedTransport.bpm,
-                         cachedTransport.numerator,
-                         cachedTransport.denominator,
-                         [&store, &run] (const Note& marker)
+    readMarkersFromFile (file, cachedTransport.tempoAndMeter(), [&store, &run] (const Note& marker)
                          { store.addToRun (run, marker); });
 
     // One step for the whole file, however many markers it held.

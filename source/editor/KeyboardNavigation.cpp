@@ -216,10 +216,9 @@ bool CuetrailEditor::handleSelectionKey (const juce::KeyPress& key, int selected
     if (isArrow && (mods == byBeatUnit || mods == byBar))
     {
         // A time signature below 1/1 has no beat unit or bar to move by.
-        if (cachedTransport.numerator >= 1 && cachedTransport.denominator >= 1)
+        if (const auto meter = cachedTransport.tempoAndMeter(); meter.hasBars())
         {
-            const auto beatUnit = 4.0 / cachedTransport.denominator;
-            const auto step = mods == byBar ? cachedTransport.numerator * beatUnit : beatUnit;
+            const auto step = mods == byBar ? meter.barLength() : meter.beatUnit();
             moveSelectedMarker (selected, direction * step);
         }
 

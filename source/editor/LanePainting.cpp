@@ -233,11 +233,13 @@ void CuetrailEditor::drawGrid (juce::Graphics& g) const
     // A time signature below 1/1 has no meaningful bar: zero gives a zero or
     // infinite length and a negative one would walk away from the right edge.
     // Rather than invent a meter the host does not have, the lane shows none.
-    if (cachedTransport.numerator < 1 || cachedTransport.denominator < 1)
+    const auto meter = cachedTransport.tempoAndMeter();
+
+    if (! meter.hasBars())
         return;
 
-    const auto beatUnit = 4.0 / cachedTransport.denominator;
-    const auto barLength = cachedTransport.numerator * beatUnit;
+    const auto beatUnit = meter.beatUnit();
+    const auto barLength = meter.barLength();
 
     if (barLength * pixelsPerBeat < minGridSpacingPixels)
         return;

@@ -151,10 +151,10 @@ void addClockTime (ExportText& text, double seconds)
     text.addNumber (tenths % 10);
 }
 
-void addBarBeat (ExportText& text, double beat, int numerator, int denominator)
+void addBarBeat (ExportText& text, double beat, const TempoAndMeter& meter)
 {
-    const juce::int64 beatsPerBar = juce::jmax (numerator, 1);
-    const auto index = roundedCount (beat / textFormatBeatUnit (denominator));
+    const juce::int64 beatsPerBar = juce::jmax (meter.numerator, 1);
+    const auto index = roundedCount (beat / meter.countingBeatUnit());
 
     text.add ("Bar ");
     text.addNumber (index / beatsPerBar + 1);
@@ -214,22 +214,17 @@ private:
 };
 } // namespace
 
-juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator, int denominator)
+juce::String exportHeaderLine (juce::Time exportTime, const TempoAndMeter& meter)
 {
     return "# Cuetrail export - "
            + exportTime.toString (true, true, false, true)
-           + " - " + juce::String (bpm, 2, false)
-           + " BPM, " + juce::String (numerator) + "/" + juce::String (denominator);
+           + " - " + juce::String (meter.bpm, 2, false)
+           + " BPM, " + juce::String (meter.numerator) + "/" + juce::String (meter.denominator);
 }
 
 double secondsPerBeatAt (double bpm)
 {
     return 60.0 / juce::jmax (bpm, 1.0);
-}
-
-double textFormatBeatUnit (int denominator)
-{
-    return 4.0 / (double) (denominator > 0 ? denominator : 4);
 }
 
 juce::String formatClockTime (double seconds)
@@ -239,19 +234,19 @@ juce::String formatClockTime (double seconds)
     return text.toString();
 }
 
-juce::String formatBarBeatPosition (double beat, int numerator, int denominator)
+juce::String formatBarBeatPosition (double beat, const TempoAndMeter& meter)
 {
     ExportText text;
-    addBarBeat (text, beat, numerator, denominator);
+    addBarBeat (text, beat, meter);
     return text.toString();
 }
 
 // The lines are put down in the order of the list, where the texts lie in
 // memory as they were added, and then written in order of beat: put down in
 // that order straight away, every text was a fetch from elsewhere in memory.
-bool writeTextExport (juce::OutputStream& out, const std::vector<Note>& markers, double bpm, int numerator, int denominator, juce::Time exportTime)
+bool writeTextExport (juce::OutputStream& out, const std::vector<Note>& markers, const TempoAndMeter& meter, juce::Time exportTime)
 {
-    const auto secondsPerBeat = secondsPerBeatAt (bpm);
+    const auto secondsPerBeat = secondsPerBeatAt (meter.bpm);
 
     constexpr size_t bytesPerLine = 64;
     ExportText lines (markers.size() * bytesPerLine);
@@ -272,14 +267,14 @@ bool writeTextExport (juce::OutputStream& out, const std::vector<Note>& markers,
         lines.add (marker.chord ? "] CHORD " : "] ");
         lines.addText (marker.text);
         lines.add (" (");
-        addBarBeat (lines, marker.beat, numerator, denominator);
+        addBarBeat (lines, marker.beat, meter);
         lines.add (')');
     }
 
     lineStarts.push_back (lines.size());
 
     const auto order = ascendingBeatOrder (markers);
-    const auto header = exportHeaderLine (exportTime, bpm, numerator, denominator);
+    const auto header = exportHeaderLine (exportTime, meter);
     ChunkedWriter writer (out);
 
     // The header's line end, then the empty second line.
@@ -297,8 +292,8 @@ bool writeTextExport (juce::OutputStream& out, const std::vector<Note>& markers,
     return writer.writeChunk();
 }
 
-void writeTextExportFile (const juce::File& file, const std::vector<Note>& markers, double bpm, int numerator, int denominator, juce::Time exportTime)
+void writeTextExportFile (const juce::File& file, const std::vector<Note>& markers, const TempoAndMeter& meter, juce::Time exportTime)
 {
     replaceFileWhole (file, [&] (juce::OutputStream& out)
-                      { return writeTextExport (out, markers, bpm, numerator, denominator, exportTime); });
+                      { return writeTextExport (out, markers, meter, exportTime); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Note.h"
+#include "core/TempoAndMeter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,27 +15,21 @@
     a tempo and a time signature in, bytes out. */
 
 /** The first line of an export file written at the given local time. */
-juce::String exportHeaderLine (juce::Time exportTime, double bpm, int numerator, int denominator);
+juce::String exportHeaderLine (juce::Time exportTime, const TempoAndMeter&);
 
 /** The length of a quarter note in seconds at the tempo given, which the
     export counts as 1 when it is below 1. */
 double secondsPerBeatAt (double bpm);
 
-/** The length in quarter notes of one beat of the time signature, which bar
-    and beat numbers count in. A denominator is a positive power of two; any
-    other (a host that reports 0) would put every marker at one position or
-    at none, so the numbers then count quarter notes. */
-double textFormatBeatUnit (int denominator);
-
 /** "m:ss.t", or "h:mm:ss.t" from one hour on, for a time in seconds. */
 juce::String formatClockTime (double seconds);
 
 /** "Bar n Beat m" of the whole time-signature beat nearest the given beat. */
-juce::String formatBarBeatPosition (double beat, int numerator, int denominator);
+juce::String formatBarBeatPosition (double beat, const TempoAndMeter&);
 
 /** Writes the export of the markers, at the tempo and in the time signature
     given, and says whether the stream took every byte. */
-bool writeTextExport (juce::OutputStream&, const std::vector<Note>& markers, double bpm, int numerator, int denominator, juce::Time exportTime);
+bool writeTextExport (juce::OutputStream&, const std::vector<Note>& markers, const TempoAndMeter&, juce::Time exportTime);
 
 /** Replaces the file with the export as a whole, or leaves it as it was. */
-void writeTextExportFile (const juce::File&, const std::vector<Note>& markers, double bpm, int numerator, int denominator, juce::Time exportTime);
+void writeTextExportFile (const juce::File&, const std::vector<Note>& markers, const TempoAndMeter&, juce::Time exportTime);

@@ -32,13 +32,13 @@ juce::MemoryBlock readImportFile (const juce::File& file)
 }
 } // namespace
 
-void readMarkersFromFile (const juce::File& file, double bpm, int numerator, int denominator, const std::function<void (const Note&)>& addMarker)
+void readMarkersFromFile (const juce::File& file, const TempoAndMeter& meter, const std::function<void (const Note&)>& addMarker)
 {
     auto data = readImportFile (file);
 
     if (startsLikeMidiFile (data.getData(), data.getSize()))
     {
-        readMidiFileMarkers (data.getData(), data.getSize(), bpm, addMarker);
+        readMidiFileMarkers (data.getData(), data.getSize(), meter.bpm, addMarker);
         return;
     }
 
@@ -47,5 +47,5 @@ void readMarkersFromFile (const juce::File& file, double bpm, int numerator, int
     const auto text = decodeTextFile (data.getData(), data.getSize());
     data.reset();
 
-    readTextImport (text, numerator, denominator, addMarker);
+    readTextImport (text, meter, addMarker);
 }

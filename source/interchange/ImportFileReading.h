@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Note.h"
+#include "core/TempoAndMeter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,4 +16,4 @@
 
     A file that is missing, empty or unreadable gives nothing, and so does one
     larger than 128 MiB, whose size is checked before a byte of it is read. */
-void readMarkersFromFile (const juce::File&, double bpm, int numerator, int denominator, const std::function<void (const Note&)>& addMarker);
+void readMarkersFromFile (const juce::File&, const TempoAndMeter&, const std::function<void (const Note&)>& addMarker);

@@ -178,7 +178,7 @@ struct ParsedLine
     TextRange text;
 };
 
-bool parseLine (TextRange line, int numerator, int denominator, std::string& scratch, ParsedLine& parsed)
+bool parseLine (TextRange line, const TempoAndMeter& meter, std::string& scratch, ParsedLine& parsed)
 {
     TextRange position {}, text {};
 
@@ -199,8 +199,8 @@ bool parseLine (TextRange line, int numerator, int denominator, std::string& scr
 
     const auto bar = (double) readBarNumber (barField);
     const auto beatInBar = readBeatNumber (beatField, scratch);
-    const auto beatUnit = textFormatBeatUnit (denominator);
-    const auto beat = (bar - 1.0) * (double) numerator * beatUnit + (beatInBar - 1.0) * beatUnit;
+    const auto beatUnit = meter.countingBeatUnit();
+    const auto beat = (bar - 1.0) * (double) meter.numerator * beatUnit + (beatInBar - 1.0) * beatUnit;
 
     // The framework reads "inf" and "nan" as numbers; such a marker would
     // have no place on the lane and would break the export's sort.
@@ -238,13 +238,13 @@ void forEachLine (const juce::String& text, LineFunction&& lineFunction)
 }
 } // namespace
 
-bool parseTextImportLine (const juce::String& line, int numerator, int denominator, double& position, juce::String& text)
+bool parseTextImportLine (const juce::String& line, const TempoAndMeter& meter, double& position, juce::String& text)
 {
     const auto* bytes = line.toRawUTF8();
     std::string scratch;
     ParsedLine parsed {};
 
-    if (! parseLine ({ bytes, bytes + line.getNumBytesAsUTF8() }, numerator, denominator, scratch, parsed))
+    if (! parseLine ({ bytes, bytes + line.getNumBytesAsUTF8() }, meter, scratch, parsed))
         return false;
 
     position = parsed.position;
@@ -252,7 +252,7 @@ bool parseTextImportLine (const juce::String& line, int numerator, int denominat
     return true;
 }
 
-void readTextImport (const juce::String& text, int numerator, int denominator, const std::function<void (const Note&)>& addMarker)
+void readTextImport (const juce::String& text, const TempoAndMeter& meter, const std::function<void (const Note&)>& addMarker)
 {
     std::string scratch;
 
@@ -260,7 +260,7 @@ void readTextImport (const juce::String& text, int numerator, int denominator, c
     {
         ParsedLine parsed {};
 
-        if (! parseLine (trimmed (line), numerator, denominator, scratch, parsed))
+        if (! parseLine (trimmed (line), meter, scratch, parsed))
             return;
 
         const auto chord = parsed.text.startsWith (chordMark, sizeof (chordMark) - 1);

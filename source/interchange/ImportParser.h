@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Note.h"
+#include "core/TempoAndMeter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,10 +14,10 @@
 
 /** Reads one trimmed line; on success gives its position in quarter notes
     and its trimmed text, still carrying any "CHORD " mark. */
-bool parseTextImportLine (const juce::String& line, int numerator, int denominator, double& position, juce::String& text);
+bool parseTextImportLine (const juce::String& line, const TempoAndMeter&, double& position, juce::String& text);
 
 /** Hands over the marker of each line of the text that parses, in order, as
     soon as it is read: a text that starts with "CHORD " makes a chord of
     what follows the mark, trimmed again. Lines end at LF, CR LF or a lone
     CR. */
-void readTextImport (const juce::String& text, int numerator, int denominator, const std::function<void (const Note&)>& addMarker);
+void readTextImport (const juce::String& text, const TempoAndMeter&, const std::function<void (const Note&)>& addMarker);

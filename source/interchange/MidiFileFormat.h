@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Note.h"
+#include "core/TempoAndMeter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,11 +22,11 @@
     symbol, its notes on channel 1 from its beat to the next chord's (the
     last chord lasts one bar). Texts are UTF-8; markers go in beat order at
     the nearest tick, negative beats at tick 0. */
-juce::MemoryBlock writeMidiFile (const std::vector<Note>& markers, double bpm, int numerator, int denominator);
+juce::MemoryBlock writeMidiFile (const std::vector<Note>& markers, const TempoAndMeter&);
 
 /** Replaces the file with writeMidiFile's bytes as a whole, or leaves it as
     it was. */
-void writeMidiExportFile (const juce::File&, const std::vector<Note>& markers, double bpm, int numerator, int denominator);
+void writeMidiExportFile (const juce::File&, const std::vector<Note>& markers, const TempoAndMeter&);
 
 /** True when the bytes start as every Standard MIDI File does, with "MThd",
     or as a RIFF container of type "RMID", which wraps one. */

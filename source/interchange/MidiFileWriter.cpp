@@ -232,9 +232,9 @@ void writeChordTrack (juce::MemoryOutputStream& file, const std::vector<Note>& m
 }
 } // namespace
 
-juce::MemoryBlock writeMidiFile (const std::vector<Note>& markers, double bpm, int numerator, int denominator)
+juce::MemoryBlock writeMidiFile (const std::vector<Note>& markers, const TempoAndMeter& meter)
 {
-    const auto signature = writableSignature (numerator, denominator);
+    const auto signature = writableSignature (meter.numerator, meter.denominator);
 
     juce::MemoryOutputStream file;
     file.write ("MThd", 4);
@@ -243,15 +243,15 @@ juce::MemoryBlock writeMidiFile (const std::vector<Note>& markers, double bpm, i
     writeBigEndian (file, 2, 2);
     writeBigEndian (file, ticksPerQuarter, 2);
 
-    writeConductorTrack (file, markers, bpm, signature);
+    writeConductorTrack (file, markers, meter.bpm, signature);
     writeChordTrack (file, markers, signature);
 
     return file.getMemoryBlock();
 }
 
-void writeMidiExportFile (const juce::File& file, const std::vector<Note>& markers, double bpm, int numerator, int denominator)
+void writeMidiExportFile (const juce::File& file, const std::vector<Note>& markers, const TempoAndMeter& meter)
 {
-    const auto bytes = writeMidiFile (markers, bpm, numerator, denominator);
+    const auto bytes = writeMidiFile (markers, meter);
 
     replaceFileWhole (file, [&bytes] (juce::OutputStream& out)
                       { return out.write (bytes.getData(), bytes.getSize()); });

@@ -73,13 +73,13 @@ TEST_CASE ("The handle hands over the export as cuetrail.mid in a folder that go
     const auto file = handle.writeDragFile();
 
     CHECK (file.getFileName() == "cuetrail.mid");
-    CHECK (readBytes (file) == MidiTestBytes::asString (writeMidiFile (processor.copyNotes(), 100.0, 4, 4)));
+    CHECK (readBytes (file) == MidiTestBytes::asString (writeMidiFile (processor.copyNotes(), { 100.0, 4, 4 })));
 
     SECTION ("a later drag renews the file")
     {
         processor.addNote (8.0, "Verse", false);
         CHECK (handle.writeDragFile() == file);
-        CHECK (readBytes (file) == MidiTestBytes::asString (writeMidiFile (processor.copyNotes(), 100.0, 4, 4)));
+        CHECK (readBytes (file) == MidiTestBytes::asString (writeMidiFile (processor.copyNotes(), { 100.0, 4, 4 })));
     }
 
     SECTION ("closing the window removes it")
@@ -118,7 +118,7 @@ TEST_CASE ("Dragging the handle out of the window hands the file over once a pre
     handle.mouseDown (mouseEventOn (handle, start, left));
     CHECK_FALSE (drag (windowCorner));
     CHECK (drag (outside));
-    CHECK (readBytes (dragFile) == MidiTestBytes::asString (writeMidiFile (fixture.processor.copyNotes(), 120.0, 4, 4)));
+    CHECK (readBytes (dragFile) == MidiTestBytes::asString (writeMidiFile (fixture.processor.copyNotes(), { 120.0, 4, 4 })));
     CHECK_FALSE (drag (outside + juce::Point<float> (50.0f, 0.0f)));
 
     handle.mouseDown (mouseEventOn (handle, start, left));

@@ -33,7 +33,7 @@ std::vector<Note> sorted (std::vector<Note> markers)
 
 void checkRoundTrip (const std::vector<Note>& markers)
 {
-    const auto file = writeMidiFile (markers, bpm, 4, 4);
+    const auto file = writeMidiFile (markers, { bpm, 4, 4 });
     const auto back = sorted (readMidiFile (file.getData(), file.getSize(), bpm));
     const auto expected = sorted (markers);
 

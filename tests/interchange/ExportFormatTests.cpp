@@ -14,7 +14,7 @@ struct ExportRun
     {
         const auto& transport = f.access.cachedTransport();
         const auto headerAt = [&transport] (juce::Time t)
-        { return exportHeaderLine (t, transport.bpm, transport.numerator, transport.denominator).toStdString(); };
+        { return exportHeaderLine (t, transport.tempoAndMeter()).toStdString(); };
 
         const auto before = juce::Time::getCurrentTime();
         f.editor.exportNotesToFile (target);
@@ -80,7 +80,7 @@ TEST_CASE ("The header line carries the local time, the tempo and the time signa
         { juce::Time (2026, 6, 14, 9, 0), 97.5, 7, 16, "# Cuetrail export - 14 Jul 2026 9:00 - 97.50 BPM, 7/16" },
     }));
 
-    CHECK (exportHeaderLine (time, bpm, numerator, denominator).toStdString() == expected);
+    CHECK (exportHeaderLine (time, { bpm, numerator, denominator }).toStdString() == expected);
 }
 
 TEST_CASE ("The worked example is written byte for byte", "[export]")
@@ -93,7 +93,7 @@ TEST_CASE ("The worked example is written byte for byte", "[export]")
 
     const ExportRun run (f);
 
-    CHECK (exportHeaderLine (juce::Time (2025, 2, 3, 14, 5), 120.0, 4, 4)
+    CHECK (exportHeaderLine (juce::Time (2025, 2, 3, 14, 5), { 120.0, 4, 4 })
            == "# Cuetrail export - 3 Mar 2025 14:05 - 120.00 BPM, 4/4");
     CHECK (run.bytes
            == run.header + "\r\n"

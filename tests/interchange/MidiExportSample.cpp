@@ -22,6 +22,6 @@ int main (int argc, char* argv[])
         { 16.0, "", false },
     };
 
-    const auto bytes = writeMidiFile (markers, 90.0, 3, 4);
+    const auto bytes = writeMidiFile (markers, { 90.0, 3, 4 });
     return juce::File (argv[1]).replaceWithData (bytes.getData(), bytes.getSize()) ? 0 : 1;
 }

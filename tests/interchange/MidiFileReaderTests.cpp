@@ -269,7 +269,7 @@ TEST_CASE ("An export read back gives every marker with text: its text, its kind
     };
 
     const auto [numerator, denominator] = GENERATE (table<int, int> ({ { 4, 4 }, { 6, 8 }, { 5, 4 } }));
-    const auto file = writeMidiFile (markers, 97.0, numerator, denominator);
+    const auto file = writeMidiFile (markers, { 97.0, numerator, denominator });
     const auto back = readMidiFile (file.getData(), file.getSize(), 97.0);
 
     // Notes travel in the conductor track and chords in their own, so the

@@ -13,7 +13,7 @@ namespace
 {
 std::string exported (const std::vector<Note>& markers, double bpm = 120.0, int numerator = 4, int denominator = 4)
 {
-    return asString (writeMidiFile (markers, bpm, numerator, denominator));
+    return asString (writeMidiFile (markers, { bpm, numerator, denominator }));
 }
 
 const std::string fileHeader ("MThd\x00\x00\x00\x06\x00\x01\x00\x02\x03\xc0", 14);
@@ -248,7 +248,7 @@ TEST_CASE ("The framework's MIDI file reader reads the export as written", "[mid
         { 6.5, "Fmaj7/A", true },
         { 9.0, "Verse", false },
     };
-    const auto file = parsedByTheFramework (writeMidiFile (markers, 90.0, 3, 4));
+    const auto file = parsedByTheFramework (writeMidiFile (markers, { 90.0, 3, 4 }));
 
     CHECK (file.getTimeFormat() == 960);
     REQUIRE (file.getNumTracks() == 2);

@@ -28,7 +28,7 @@ TEST_CASE ("The MIDI export writes the processor's markers in the cached tempo a
 
     f.editor.exportNotesToMidiFile (target);
 
-    CHECK (readBytes (target) == asString (writeMidiFile (f.processor.copyNotes(), 90.0, 3, 4)));
+    CHECK (readBytes (target) == asString (writeMidiFile (f.processor.copyNotes(), { 90.0, 3, 4 })));
     CHECK (f.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 1);
 
     SECTION ("and importing it again appends every marker with text")

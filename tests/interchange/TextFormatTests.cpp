@@ -42,7 +42,7 @@ private:
 std::string exportedBytes (const std::vector<Note>& markers, double bpm, int numerator, int denominator, juce::Time time)
 {
     juce::MemoryOutputStream out;
-    REQUIRE (writeTextExport (out, markers, bpm, numerator, denominator, time));
+    REQUIRE (writeTextExport (out, markers, { bpm, numerator, denominator }, time));
     return out.toString().toStdString();
 }
 } // namespace
@@ -59,7 +59,7 @@ TEST_CASE ("The text export of the worked example is written byte for byte, head
               "[1:05.3] Drop (Bar 33 Beat 4)");
     CHECK (exportedBytes ({}, 90.0, 3, 4, juce::Time (2025, 2, 3, 14, 5))
            == "# Cuetrail export - 3 Mar 2025 14:05 - 90.00 BPM, 3/4\r\n");
-    CHECK (formatBarBeatPosition (7.75, 3, 4) == "Bar 3 Beat 3");
+    CHECK (formatBarBeatPosition (7.75, { 120.0, 3, 4 }) == "Bar 3 Beat 3");
 }
 
 TEST_CASE ("A text export that the stream refuses fails, wherever the refusal comes", "[export]")
@@ -71,14 +71,14 @@ TEST_CASE ("A text export that the stream refuses fails, wherever the refusal co
         markers.push_back ({ (double) i, juce::String::repeatedString ("x", 1000), false });
 
     StreamRefusingOneWrite counting (0);
-    REQUIRE (writeTextExport (counting, markers, 120.0, 4, 4, juce::Time()));
+    REQUIRE (writeTextExport (counting, markers, { 120.0, 4, 4 }, juce::Time()));
     REQUIRE (counting.numWrites == 3);
 
     const auto refused = GENERATE (1, 2, 3);
 
     StreamRefusingOneWrite out (refused);
     CAPTURE (refused);
-    CHECK_FALSE (writeTextExport (out, markers, 120.0, 4, 4, juce::Time()));
+    CHECK_FALSE (writeTextExport (out, markers, { 120.0, 4, 4 }, juce::Time()));
 }
 
 TEST_CASE ("The text import hands over the marker of each line that parses, in order", "[import]")
@@ -91,14 +91,14 @@ TEST_CASE ("The text import hands over the marker of each line that parses, in o
                                               "Bar 3 Beat 1 - CHORD   G");
 
     std::vector<Note> markers;
-    readTextImport (text, 3, 4, [&markers] (const Note& marker)
+    readTextImport (text, { 120.0, 3, 4 }, [&markers] (const Note& marker)
                     { markers.push_back (marker); });
 
     CHECK (markersOf (markers) == std::vector<Marker> { { 5.0, "Dm7", true }, { 1.0, "Intro", false }, { 6.0, "G", true } });
 
     double position = 0.0;
     juce::String lineText;
-    CHECK (parseTextImportLine ("Bar 2 Beat 1 - CHORD Am", 6, 8, position, lineText));
+    CHECK (parseTextImportLine ("Bar 2 Beat 1 - CHORD Am", { 120.0, 6, 8 }, position, lineText));
     CHECK (position == 3.0);
     CHECK (lineText == "CHORD Am");
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/CuetrailProcessor.h"
+
+#include <memory>
+
+/** A song with a note and a chord on every beat, each with a text of its own
+    so that no two markers share a measured width: notes sit a quarter beat
+    into their beat, chords half a beat in. */
+namespace MarkerSong
+{
+constexpr double notePlace = 0.25;
+constexpr double chordPlace = 0.5;
+
+inline std::unique_ptr<CuetrailProcessor> make (int markersOfEachKind)
+{
+    const juce::StringArray roots { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
+    const juce::StringArray qualities { "", "m", "7", "m7", "maj7", "dim", "sus4", "m7b5" };
+
+    auto processor = std::make_unique<CuetrailProcessor>();
+
+    for (int beat = 0; beat < markersOfEachKind; ++beat)
+    {
+        processor->addNote (beat + notePlace, "Cue " + juce::String (beat), false);
+        processor->addNote (beat + chordPlace, roots[beat % roots.size()] + qualities[(beat / roots.size()) % qualities.size()] + "/" + juce::String (beat), true);
+    }
+
+    return processor;
+}
+} // namespace MarkerSong
