@@ -221,17 +221,21 @@ private:
         without looking at the markers out of reach. */
     std::vector<int> markersReachingWindow() const;
 
-    /** A bound on how far right of its beat the box of each chord in beat
-        order can reach, in pixels, and the farthest of them. */
-    struct ChordReach
+    /** What bounds how far right of its beat any chord's box can reach: the
+        longest shown text, in characters, and every character that the
+        texts hold; found once for each copy. The farthest reach in pixels
+        follows from them for each font with a measure of those characters
+        alone. */
+    struct ChordTexts
     {
         std::uint64_t copyVersion = 0;
+        size_t longestText = 0;
+        std::vector<juce::juce_wchar> characters;
         float fontHeight = -1.0f;
-        std::vector<float> widths;
-        float widest = 0.0f;
+        float widestReach = 0.0f;
     };
 
-    const ChordReach& chordReach() const;
+    float widestChordReach() const;
     void drawChordLabels (juce::Graphics&) const;
     void drawNoteChips (juce::Graphics&) const;
     void drawPlayhead (juce::Graphics&) const;
@@ -259,7 +263,7 @@ private:
     // the beat orders are found again from the markers before their next use.
     bool cachedOrderIsStale = false;
     mutable std::array<std::vector<BeatOrderEntry>, 2> orderFoundAgain;
-    mutable ChordReach cachedChordReach;
+    mutable ChordTexts cachedChordTexts;
 
     TransportSnapshot cachedTransport;
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -343,36 +345,63 @@ int CuetrailEditor::cachedIndexOfEntry (const BeatOrderEntry& entry) const
     return cachedOrderIsStale ? (int) entry.id - 1 : cachedIndexOf (entry.id);
 }
 
-const CuetrailEditor::ChordReach& CuetrailEditor::chordReach() const
+float CuetrailEditor::widestChordReach() const
 {
-    const auto fontHeight = chordFontHeightFor (getHeight());
-    auto& reach = cachedChordReach;
+    auto& texts = cachedChordTexts;
 
-    if (! cachedOrderIsStale && reach.copyVersion == cached.version && juce::exactlyEqual (reach.fontHeight, fontHeight))
-        return reach;
-
-    const auto& order = cachedBeatOrder (true);
-    reach.copyVersion = cached.version;
-    reach.fontHeight = fontHeight;
-    reach.widths.resize (order.size());
-    reach.widest = 0.0f;
-
-    for (size_t k = 0; k < order.size(); ++k)
+    if (cachedOrderIsStale || texts.copyVersion != cached.version || cached.version == 0)
     {
-        const auto index = cachedIndexOfEntry (order[k]);
-        const auto bound = index >= 0 ? shownTextWidthBound (shownTextOf (cachedNotes[(size_t) index])) : 0.0f;
-        reach.widths[k] = boxAt (0.0f, bound, true, getHeight()).getWidth();
-        reach.widest = juce::jmax (reach.widest, reach.widths[k]);
+        std::array<bool, 128> asciiSeen {};
+        std::unordered_set<juce::juce_wchar> othersSeen;
+        texts.longestText = 0;
+        texts.characters.clear();
+
+        for (const auto& note : cachedNotes)
+        {
+            if (! note.chord)
+                continue;
+
+            size_t length = 0;
+
+            for (auto character = shownTextOf (note).getCharPointer(); ! character.isEmpty(); ++length)
+            {
+                const auto c = character.getAndAdvance();
+                const auto isNew = juce::isPositiveAndBelow (c, (juce::juce_wchar) asciiSeen.size()) ? ! std::exchange (asciiSeen[(size_t) c], true)
+                                                                                                     : othersSeen.insert (c).second;
+                if (isNew)
+                    texts.characters.push_back (c);
+            }
+
+            texts.longestText = juce::jmax (texts.longestText, length);
+        }
+
+        texts.copyVersion = cached.version;
+        texts.fontHeight = -1.0f;
     }
 
-    return reach;
+    // No text is longer than the longest, and none of its characters is
+    // wider than the widest: the bound on any one text's width follows.
+    if (const auto fontHeight = chordFontHeightFor (getHeight()); ! juce::exactlyEqual (texts.fontHeight, fontHeight))
+    {
+        // A text's bound adds up what each of its characters adds on top of
+        // the font height.
+        auto widestCharacter = 0.0f;
+
+        for (const auto c : texts.characters)
+            widestCharacter = juce::jmax (widestCharacter, shownTextWidthBound (juce::String::charToString (c)) - fontHeight);
+
+        const auto textBound = widestCharacter * (float) texts.longestText + fontHeight;
+        texts.widestReach = boxAt (0.0f, textBound, true, getHeight()).getWidth();
+        texts.fontHeight = fontHeight;
+    }
+
+    return texts.widestReach;
 }
 
 std::vector<int> CuetrailEditor::markersReachingWindow() const
 {
     const auto& order = cachedBeatOrder (chordMode);
-    const auto* reach = chordMode ? &chordReach() : nullptr;
-    const auto widest = reach != nullptr ? reach->widest : maxNoteChipWidth;
+    const auto widest = chordMode ? widestChordReach() : maxNoteChipWidth;
 
     // Wide enough that a box which the exact tests below would keep is never
     // left out by the rounding of beats to pixels, hit margins included.
@@ -387,11 +416,17 @@ std::vector<int> CuetrailEditor::markersReachingWindow() const
 
     for (auto entry = first; entry != order.end() && entry->beat <= toBeat; ++entry)
     {
-        if (reach != nullptr && (float) beatToX (entry->beat) + reach->widths[(size_t) std::distance (order.begin(), entry)] + slack < 0.0f)
+        const auto index = cachedIndexOfEntry (*entry);
+
+        if (index < 0 || index == dragIndex)
             continue;
 
-        if (const auto index = cachedIndexOfEntry (*entry); index >= 0 && index != dragIndex)
-            found.push_back (index);
+        // A chord left of the window whose own text keeps it from reaching
+        // the window is passed over before its text is measured.
+        if (chordMode && (float) beatToX (entry->beat) < 0.0f && markerReach (cachedNotes[(size_t) index]).getRight() + slack < 0.0f)
+            continue;
+
+        found.push_back (index);
     }
 
     // The dragged marker's entry still holds the beat of the latest copy.
