@@ -17,15 +17,22 @@ const juce::String CuetrailProcessor::getName() const
     return "Cuetrail";
 }
 
-void CuetrailProcessor::prepareToPlay (double, int) {}
-
-void CuetrailProcessor::releaseResources() {}
-
-void CuetrailProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void CuetrailProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // The audio already holds the input and leaves unchanged: the only work here
-    // is recording the transport. Ask the host before taking the lock, so the
-    // lock covers nothing but the stores.
+    listening.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void CuetrailProcessor::releaseResources()
+{
+    listening.release();
+}
+
+void CuetrailProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
+{
+    // The audio already holds the input and leaves unchanged: the work here is
+    // recording the transport and, while listening, handing the block on.
+    // Ask the host before taking the lock, so the lock covers nothing but the
+    // stores.
     auto* hostPlayHead = getPlayHead();
 
     if (hostPlayHead == nullptr)
@@ -36,17 +43,23 @@ void CuetrailProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffe
     if (! position.hasValue())
         return;
 
+    recordTransport (*position);
+    listening.hear (audio, *position, isNonRealtime());
+}
+
+void CuetrailProcessor::recordTransport (const juce::AudioPlayHead::PositionInfo& position)
+{
     const juce::ScopedLock lock (transportLock);
 
-    if (const auto ppq = position->getPpqPosition())
+    if (const auto ppq = position.getPpqPosition())
         transport.ppqPosition = *ppq;
 
-    if (const auto bpm = position->getBpm())
+    if (const auto bpm = position.getBpm())
         transport.bpm = *bpm;
 
-    transport.isPlaying = position->getIsPlaying();
+    transport.isPlaying = position.getIsPlaying();
 
-    if (const auto signature = position->getTimeSignature())
+    if (const auto signature = position.getTimeSignature())
     {
         transport.numerator = signature->numerator;
         transport.denominator = signature->denominator;
@@ -122,6 +135,26 @@ TransportSnapshot CuetrailProcessor::copyTransport() const
 {
     const juce::ScopedLock lock (transportLock);
     return transport;
+}
+
+void CuetrailProcessor::setChordListening (bool shouldListen)
+{
+    listening.setEnabled (shouldListen);
+}
+
+bool CuetrailProcessor::isChordListening() const
+{
+    return listening.isEnabled();
+}
+
+void CuetrailProcessor::flushChordListening()
+{
+    listening.flush();
+}
+
+std::optional<ChordListening::Heard> CuetrailProcessor::chordBeingHeard() const
+{
+    return listening.chordBeingHeard();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChordListening.h"
 #include "core/MarkerStore.h"
 #include "core/Note.h"
 #include "core/TransportSnapshot.h"
@@ -12,10 +13,11 @@
     records the host's transport for the editor.
 
     Threads: processBlock runs on the audio thread and only ever takes
-    transportLock, for the stores of the snapshot. The markers are touched
-    by the message thread and by whichever thread the host saves or restores
-    state on, always through their store and under its lock. Nobody holds
-    both locks at once.
+    transportLock, for the stores of the snapshot; while listening it hands
+    the block to a lock-free queue as well. The markers are touched by the
+    message thread, by whichever thread the host saves or restores state on
+    and by the listening thread, always through their store and under its
+    lock. Nobody holds both locks at once.
 */
 class CuetrailProcessor final : public juce::AudioProcessor
 {
@@ -62,6 +64,20 @@ public:
     TransportSnapshot copyTransport() const;
 
     //==============================================================================
+    // Listening: the chords of the audio passing through become chord markers
+    // on the host's bars while the song plays. Off when the plug-in loads, and
+    // not part of the saved state.
+    void setChordListening (bool);
+    bool isChordListening() const;
+
+    /** Returns once every block handed to processBlock so far is analysed and
+        what it found is written. */
+    void flushChordListening();
+
+    /** The chord being heard that no marker holds yet, for the lane to show. */
+    std::optional<ChordListening::Heard> chordBeingHeard() const;
+
+    //==============================================================================
     juce::CriticalSection transportLock;
     TransportSnapshot transport;
 
@@ -74,5 +90,9 @@ public:
     juce::CriticalSection& notesLock;
 
 private:
+    void recordTransport (const juce::AudioPlayHead::PositionInfo&);
+
+    ChordListening listening { markers };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailProcessor)
 };

@@ -1,5 +1,6 @@
 #include "core/MarkerStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -278,6 +279,26 @@ bool MarkerStore::addToRun (Run& run, const Note& note)
         return false;
 
     list.append (note, ++lastId);
+    changed();
+    run.added.push_back (lastId);
+    return true;
+}
+
+bool MarkerStore::addToRunUnlessChordNear (Run& run, const Note& chord, double distance)
+{
+    const juce::ScopedLock scopedLock (markersLock);
+
+    if (run.restoresAtStart != restores())
+        return false;
+
+    const auto& chords = list.beatOrder (true);
+    const auto nearest = std::lower_bound (chords.begin(), chords.end(), chord.beat - distance, [] (const BeatOrderEntry& entry, double beat)
+                                           { return entry.beat < beat; });
+
+    if (nearest != chords.end() && nearest->beat <= chord.beat + distance)
+        return false;
+
+    list.append (chord, ++lastId);
     changed();
     run.added.push_back (lastId);
     return true;

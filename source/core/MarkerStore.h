@@ -116,6 +116,10 @@ public:
     /** Appends one marker of the run; false once a restore ended it. */
     bool addToRun (Run&, const Note&);
 
+    /** Appends a chord to the run unless a chord marker lies within the
+        distance of its beat already; false where it added nothing. */
+    bool addToRunUnlessChordNear (Run&, const Note& chord, double distance);
+
     /** One step for everything the run added that is still in the list. */
     MarkerChange finishRun (Run&);
 

@@ -133,6 +133,16 @@ private:
 
     /** The five toolbar buttons, left to right. */
     std::array<juce::TextButton*, 5> toolbarButtons();
+
+    /** Every control of the toolbar that takes the keyboard focus, in the
+        order of Tab: the five buttons, then the toggles at the right end. */
+    std::vector<juce::Button*> focusableToolbarControls();
+
+    /** The controls at the toolbar's right end, right-aligned before the
+        window's resize corner: as many as fit beside the buttons, the last
+        giving way first when the window is too narrow. */
+    void placeRightEndControls (int buttonsRight, int bandTop, int bandHeight);
+    void switchListening();
     void placeTextEditor();
     void textFieldLostFocus();
     bool giveFocusBackToTextField();
@@ -178,7 +188,6 @@ private:
 
     void showFileDropHover (bool hovering);
     void paintFileDropHover (juce::Graphics&);
-    void placeMidiDragHandle (int buttonsRight, int bandTop, int bandHeight);
 
     /** The "Drag MIDI" handle at the right end of the toolbar band: dragged out
         of the window, it hands the MIDI export over as a file "cuetrail.mid",
@@ -239,6 +248,7 @@ private:
     void drawChordLabels (juce::Graphics&) const;
     void drawNoteChips (juce::Graphics&) const;
     void drawPlayhead (juce::Graphics&) const;
+    void drawChordBeingHeard (juce::Graphics&) const;
     bool laneHoldsCurrentKind() const;
     void drawHint (juce::Graphics&) const;
 
@@ -320,6 +330,7 @@ private:
     juce::TextButton addButton { "+ Note @ playhead" };
     juce::TextButton exportButton { "Export..." };
     juce::TextButton importButton { "Import..." };
+    juce::TextButton listenButton { "Listen" };
     MidiDragHandle midiDragHandle { *this };
 
     bool fileDropHovers = false;

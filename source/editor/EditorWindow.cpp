@@ -7,6 +7,13 @@ namespace
 {
 constexpr int refreshIntervalMs = 33;
 constexpr int toolbarStripWidths[] = { 70, 70, 140, 80, 80 };
+
+// The strips of the controls at the right end, which end where the window's
+// resize corner begins (the framework puts it over the bottom right 18
+// pixels).
+constexpr int listenStripWidth = 70;
+constexpr int midiHandleStripWidth = 84;
+constexpr int resizeCornerSize = 18;
 } // namespace
 
 juce::AudioProcessorEditor* CuetrailProcessor::createEditor()
@@ -46,6 +53,12 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     importButton.onClick = [this]
     { startImportDialog(); };
 
+    addChildComponent (listenButton);
+    listenButton.setClickingTogglesState (true);
+    listenButton.setToggleState (processorRef.isChordListening(), juce::dontSendNotification);
+    listenButton.onClick = [this]
+    { switchListening(); };
+
     addChildComponent (midiDragHandle);
 
     startTimer (refreshIntervalMs);
@@ -76,6 +89,14 @@ std::array<juce::TextButton*, 5> CuetrailEditor::toolbarButtons()
     return { &chordsButton, &followButton, &addButton, &exportButton, &importButton };
 }
 
+std::vector<juce::Button*> CuetrailEditor::focusableToolbarControls()
+{
+    const auto buttons = toolbarButtons();
+    std::vector<juce::Button*> controls (buttons.begin(), buttons.end());
+    controls.push_back (&listenButton);
+    return controls;
+}
+
 void CuetrailEditor::layoutToolbar()
 {
     const auto bandHeight = juce::jmin (getHeight(), toolbarHeight);
@@ -94,7 +115,52 @@ void CuetrailEditor::layoutToolbar()
         stripLeft += stripWidth;
     }
 
-    placeMidiDragHandle (stripLeft, bandTop, bandHeight);
+    placeRightEndControls (stripLeft, bandTop, bandHeight);
+}
+
+void CuetrailEditor::placeRightEndControls (int buttonsRight, int bandTop, int bandHeight)
+{
+    struct Strip
+    {
+        juce::Component* control;
+        int width;
+    };
+
+    const Strip strips[] = { { &listenButton, listenStripWidth }, { &midiDragHandle, midiHandleStripWidth } };
+    const auto right = getWidth() - resizeCornerSize;
+
+    auto shown = std::size (strips);
+    auto left = right;
+
+    for (;; --shown)
+    {
+        left = right;
+
+        for (size_t i = 0; i < shown; ++i)
+            left -= strips[i].width;
+
+        if (shown == 0 || left >= buttonsRight)
+            break;
+    }
+
+    for (size_t i = 0; i < std::size (strips); ++i)
+    {
+        strips[i].control->setVisible (i < shown);
+
+        if (i < shown)
+        {
+            strips[i].control->setBounds (left + 2, bandTop + 2, strips[i].width - 4, juce::jmax (bandHeight - 4, 0));
+            left += strips[i].width;
+        }
+    }
+}
+
+void CuetrailEditor::switchListening()
+{
+    const auto listening = listenButton.getToggleState();
+    processorRef.setChordListening (listening);
+    laneAccessibility.listeningSwitched (listening);
+    repaint();
 }
 
 //==============================================================================

@@ -57,7 +57,7 @@ void CuetrailEditor::setUpKeyboardAccess()
     setWantsKeyboardFocus (true);
     toolbarPressFocus = std::make_unique<ToolbarPressFocus> (*this);
 
-    for (auto* button : toolbarButtons())
+    for (auto* button : focusableToolbarControls())
     {
         button->setWantsKeyboardFocus (true);
         button->setMouseClickGrabsKeyboardFocus (false);
@@ -128,9 +128,12 @@ void CuetrailEditor::focusGained (FocusChangeType)
 //==============================================================================
 void CuetrailEditor::moveKeyboardFocus (bool forward)
 {
-    const auto buttons = toolbarButtons();
-    std::array<juce::Component*, 1 + buttons.size()> focusOrder { this };
-    std::copy (buttons.begin(), buttons.end(), focusOrder.begin() + 1);
+    // A control that the window is too narrow to show takes no focus.
+    std::vector<juce::Component*> focusOrder { this };
+
+    for (auto* control : focusableToolbarControls())
+        if (control->isVisible())
+            focusOrder.push_back (control);
 
     // From anywhere else (an open text edit) the lane is the place to start from.
     const auto focused = std::find (focusOrder.begin(), focusOrder.end(), getCurrentlyFocusedComponent());
@@ -143,7 +146,7 @@ void CuetrailEditor::moveKeyboardFocus (bool forward)
 
 juce::Button* CuetrailEditor::focusedToolbarButton()
 {
-    for (auto* button : toolbarButtons())
+    for (auto* button : focusableToolbarControls())
         if (button->hasKeyboardFocus (false))
             return button;
 

@@ -255,6 +255,12 @@ void LaneAccessibility::describeToolbar()
     editor.addButton.setDescription (chords ? "Adds a chord at the playhead" : "Adds a note at the playhead");
     editor.exportButton.setDescription ("Writes the markers to a text file");
     editor.importButton.setDescription ("Adds the markers of a text file");
+    editor.listenButton.setDescription ("Writes the chords that it hears in the audio as chord markers while the song plays");
+}
+
+void LaneAccessibility::listeningSwitched (bool listening)
+{
+    announce (listening ? "Listening for chords" : "Stopped listening");
 }
 
 //==============================================================================

@@ -56,6 +56,7 @@ public:
     void announceStep (const HistoryStep&);
 
     void modeSwitched();
+    void listeningSwitched (bool listening);
     void announceImport (size_t numImported);
 
     /** The sentence said last, kept for whoever checks what was said. */

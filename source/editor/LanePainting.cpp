@@ -26,6 +26,8 @@ const juce::Colour otherChordText (0x8cffffff);
 const juce::Colour dragged (0xffffb454);
 const juce::Colour playhead (0xd9ff0000);
 const juce::Colour hint (0x59ffffff);
+const juce::Colour heardChordBar (0x59ffffff);
+const juce::Colour heardChordText (0x4dffffff);
 } // namespace LaneColours
 
 const juce::String emptyMarkerText ("...");
@@ -205,9 +207,14 @@ void CuetrailEditor::paint (juce::Graphics& g)
     drawGrid (g);
 
     if (chordMode)
+    {
         drawChordLabels (g);
+        drawChordBeingHeard (g);
+    }
     else
+    {
         drawNoteChips (g);
+    }
 
     drawSelectionOutline (g);
     drawPlayhead (g);
@@ -559,6 +566,32 @@ void CuetrailEditor::drawNoteChips (juce::Graphics& g) const
                                                juce::jmax (chip.getHeight() - 4.0f, 0.0f));
         g.drawText (shownTextOf (note), textArea, juce::Justification::centredLeft, true);
     }
+}
+
+// While listening, the chord that the analysis hears at the playhead shows
+// there, dimmed, until it is written as a marker.
+void CuetrailEditor::drawChordBeingHeard (juce::Graphics& g) const
+{
+    if (! cachedTransport.isPlaying || ! processorRef.isChordListening())
+        return;
+
+    const auto heard = processorRef.chordBeingHeard();
+
+    if (! heard.has_value())
+        return;
+
+    const auto x = (float) beatToX (cachedTransport.ppqPosition);
+    const auto box = boxAt (x, juce::GlyphArrangement::getStringWidth (chordFontFor (getHeight()), heard->symbol), true, getHeight());
+
+    if (box.getRight() < 0.0f || box.getX() > (float) getWidth())
+        return;
+
+    g.setColour (LaneColours::heardChordBar);
+    g.fillRect (box.withWidth (chordBarWidth));
+    g.setFont (chordFontFor (getHeight()));
+    g.setColour (LaneColours::heardChordText);
+    const auto textLeft = box.getX() + chordTextIndent;
+    g.drawText (heard->symbol, juce::Rectangle<float> (textLeft, box.getY(), juce::jmax (box.getRight() - textLeft, 0.0f), box.getHeight()), juce::Justification::centredLeft, false);
 }
 
 //==============================================================================

@@ -2,10 +2,6 @@
 
 namespace
 {
-// The handle's strip ends where the window's resize corner begins, which the
-// framework puts over the bottom right 18 pixels.
-constexpr int handleStripWidth = 84;
-constexpr int resizeCornerSize = 18;
 constexpr float handleFontHeight = 13.0f;
 
 const juce::String dragFileName ("cuetrail.mid");
@@ -83,16 +79,4 @@ juce::File CuetrailEditor::MidiDragHandle::writeDragFile()
         editor.exportNotesToMidiFile (file);
 
     return file;
-}
-
-//==============================================================================
-void CuetrailEditor::placeMidiDragHandle (int buttonsRight, int bandTop, int bandHeight)
-{
-    const auto stripLeft = getWidth() - resizeCornerSize - handleStripWidth;
-    const auto fits = stripLeft >= buttonsRight;
-
-    midiDragHandle.setVisible (fits);
-
-    if (fits)
-        midiDragHandle.setBounds (stripLeft + 2, bandTop + 2, handleStripWidth - 4, juce::jmax (bandHeight - 4, 0));
 }

@@ -40,6 +40,7 @@ struct EditorAccess
     juce::TextButton& addButton() { return editor.addButton; }
     juce::TextButton& exportButton() { return editor.exportButton; }
     juce::TextButton& importButton() { return editor.importButton; }
+    juce::TextButton& listenButton() { return editor.listenButton; }
     CuetrailEditor::MidiDragHandle& midiDragHandle() { return editor.midiDragHandle; }
     bool fileDropHovers() const { return editor.fileDropHovers; }
 

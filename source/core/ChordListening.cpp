@@ -1,0 +1,344 @@
+#include "core/ChordListening.h"
+
+#include <cmath>
+
+namespace
+{
+// Room for eight seconds of audio, whatever the block size, and for as many
+// blocks as a host of one-sample blocks hands over in a third of a second.
+constexpr double queuedSeconds = 8.0;
+constexpr int queuedBlocks = 16384;
+
+// A change of chord closer than this to a chord marker already there is
+// that marker's: listening writes nothing over it.
+constexpr double nearestOtherChordBeats = 0.5;
+
+constexpr int idleWaitMs = 5;
+
+bool isHeardTransport (const juce::AudioPlayHead::PositionInfo& position)
+{
+    const auto ppq = position.getPpqPosition();
+    const auto bpm = position.getBpm();
+    const auto signature = position.getTimeSignature();
+
+    return ppq.hasValue() && std::isfinite (*ppq)
+           && bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0
+           && signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1;
+}
+} // namespace
+
+/** Takes the blocks from the queue, analyses them, and writes what the
+    analysis settles as one run of the store for each pass. */
+class ChordListening::AnalysisThread final : public juce::Thread
+{
+public:
+    AnalysisThread (ChordListening& owner, double sampleRate)
+        : juce::Thread ("Cuetrail chord listening")
+        , listening (owner)
+        , analyser (sampleRate)
+    {
+        samples.reserve ((size_t) owner.sampleQueue.size());
+    }
+
+    ~AnalysisThread() override { stopThread (-1); }
+
+    void flush()
+    {
+        const auto request = ++flushRequests;
+
+        while (flushesServed.load() < request && isThreadRunning())
+            flushed.wait (10);
+    }
+
+private:
+    struct Pass
+    {
+        juce::uint32 play = 0;
+        MarkerStore::Run run;
+    };
+
+    void run() override
+    {
+        listening.analysing = true;
+
+        while (! threadShouldExit() && listening.isEnabled())
+        {
+            // Every block queued before the request is taken after it is read.
+            const auto request = flushRequests.load();
+            const auto tookBlocks = analyseQueuedBlocks();
+
+            if (pass.has_value() && ! listening.playing.load() && listening.queueIsEmpty())
+                endPass();
+
+            serveFlushes (request);
+
+            if (! tookBlocks)
+                wait (idleWaitMs);
+        }
+
+        // What was queued was heard while listening was on.
+        listening.analysing = false;
+        analyseQueuedBlocks();
+        endPass();
+        serveFlushes (flushRequests.load());
+    }
+
+    void serveFlushes (juce::uint64 request)
+    {
+        if (request > flushesServed.load())
+        {
+            flushesServed = request;
+            flushed.signal();
+        }
+    }
+
+    bool analyseQueuedBlocks()
+    {
+        auto tookAny = false;
+        BlockHeader header;
+
+        while (listening.takeBlock (header, samples))
+        {
+            tookAny = true;
+
+            if (! pass.has_value() || pass->play != header.play)
+            {
+                endPass();
+                pass = Pass { header.play, listening.store.startRun (MarkerChange::Kind::listening) };
+            }
+
+            analyser.analyse (samples.data(), header.numSamples, header.ppq, header.bpm, header.numerator, header.denominator);
+            writeSettledChords();
+        }
+
+        if (tookAny)
+            publishChordBeingHeard();
+
+        return tookAny;
+    }
+
+    void endPass()
+    {
+        if (! pass.has_value())
+            return;
+
+        analyser.finishStretch();
+        writeSettledChords();
+        listening.store.finishRun (pass->run);
+        pass.reset();
+        publishChordBeingHeard();
+    }
+
+    void writeSettledChords()
+    {
+        for (const auto& chord : analyser.takeSettledChords())
+            listening.store.addToRunUnlessChordNear (pass->run, { chord.beat, chord.symbol, true }, nearestOtherChordBeats);
+    }
+
+    void publishChordBeingHeard()
+    {
+        std::optional<Heard> heard;
+
+        if (pass.has_value())
+            if (const auto chord = analyser.chordBeingHeard())
+                heard = Heard { chord->beat, chord->symbol };
+
+        const juce::ScopedLock lock (listening.heardLock);
+        listening.heard = std::move (heard);
+    }
+
+    ChordListening& listening;
+    ChordAnalyser analyser;
+    std::vector<float> samples;
+    std::optional<Pass> pass;
+
+    std::atomic<juce::uint64> flushRequests { 0 }, flushesServed { 0 };
+    juce::WaitableEvent flushed;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalysisThread)
+};
+
+//==============================================================================
+ChordListening::ChordListening (MarkerStore& markers)
+    : store (markers)
+{
+}
+
+ChordListening::~ChordListening()
+{
+    enabled = false;
+    thread.reset();
+}
+
+void ChordListening::prepare (double sampleRate, int maximumBlockSize)
+{
+    thread.reset();
+
+    const auto numSamples = juce::jmax ((int) std::ceil (sampleRate * queuedSeconds), 2 * juce::jmax (maximumBlockSize, 1)) + 1;
+    sampleQueue.assign ((size_t) numSamples, 0.0f);
+    headerQueue.assign ((size_t) queuedBlocks + 1, {});
+    sampleFifo = std::make_unique<juce::AbstractFifo> (numSamples);
+    headerFifo = std::make_unique<juce::AbstractFifo> (queuedBlocks + 1);
+    preparedSampleRate = sampleRate;
+    playing = false;
+
+    if (enabled.load())
+        setEnabled (true);
+}
+
+void ChordListening::release()
+{
+    thread.reset();
+    sampleFifo.reset();
+    headerFifo.reset();
+    sampleQueue = {};
+    headerQueue = {};
+    preparedSampleRate = 0.0;
+}
+
+void ChordListening::setEnabled (bool shouldListen)
+{
+    enabled = shouldListen;
+
+    // Switched off, the thread ends its pass and stops; switched on, a new
+    // one starts with the next block.
+    if (! shouldListen || (thread != nullptr && ! thread->isThreadRunning()))
+        thread.reset();
+
+    if (shouldListen && thread == nullptr && preparedSampleRate > 0.0)
+    {
+        thread = std::make_unique<AnalysisThread> (*this, preparedSampleRate);
+        thread->startThread();
+    }
+}
+
+void ChordListening::flush()
+{
+    if (thread != nullptr)
+        thread->flush();
+}
+
+std::optional<ChordListening::Heard> ChordListening::chordBeingHeard() const
+{
+    const juce::ScopedLock lock (heardLock);
+    return heard;
+}
+
+//==============================================================================
+void ChordListening::hear (const juce::AudioBuffer<float>& audio, const juce::AudioPlayHead::PositionInfo& position, bool renderingOffline)
+{
+    if (! enabled.load() || sampleFifo == nullptr)
+        return;
+
+    if (! position.getIsPlaying())
+    {
+        playing = false;
+        return;
+    }
+
+    if (! playing.exchange (true))
+        ++playStarts;
+
+    if (! isHeardTransport (position) || audio.getNumSamples() <= 0)
+        return;
+
+    const auto signature = *position.getTimeSignature();
+    push (audio, { audio.getNumSamples(), *position.getPpqPosition(), *position.getBpm(), signature.numerator, signature.denominator, playStarts.load() }, renderingOffline);
+}
+
+bool ChordListening::hasRoomFor (int numSamples) const
+{
+    return sampleFifo->getFreeSpace() >= numSamples && headerFifo->getFreeSpace() >= 1;
+}
+
+// Once a block has gone unheard, none is taken until the analysis has made
+// room for half the queue: scraps of a beat between gaps would only be
+// misheard.
+bool ChordListening::hasCaughtUp() const
+{
+    return sampleFifo->getFreeSpace() >= sampleFifo->getTotalSize() / 2 && headerFifo->getFreeSpace() >= headerFifo->getTotalSize() / 2;
+}
+
+bool ChordListening::push (const juce::AudioBuffer<float>& audio, const BlockHeader& header, bool renderingOffline)
+{
+    const auto numSamples = header.numSamples;
+
+    if (numSamples > sampleFifo->getTotalSize() - 1)
+        return false;
+
+    // Offline, a bounce waits for the analysis to make room; in real time
+    // the span goes unheard.
+    if (! renderingOffline && (catchingUp ? ! hasCaughtUp() : ! hasRoomFor (numSamples)))
+    {
+        catchingUp = true;
+        return false;
+    }
+
+    catchingUp = false;
+
+    while (! hasRoomFor (numSamples))
+    {
+        if (! enabled.load() || ! analysing.load())
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    sampleFifo->prepareToWrite (numSamples, start1, size1, start2, size2);
+    writeMono (audio, start1, size1, start2, size2);
+    sampleFifo->finishedWrite (size1 + size2);
+
+    headerFifo->prepareToWrite (1, start1, size1, start2, size2);
+    headerQueue[(size_t) start1] = header;
+    headerFifo->finishedWrite (1);
+    return true;
+}
+
+void ChordListening::writeMono (const juce::AudioBuffer<float>& audio, int start1, int size1, int start2, int size2)
+{
+    const auto numChannels = audio.getNumChannels();
+    const auto scale = numChannels > 0 ? 1.0f / (float) numChannels : 0.0f;
+
+    const auto mix = [&] (int queueStart, int blockStart, int size)
+    {
+        auto* destination = sampleQueue.data() + queueStart;
+
+        for (int i = 0; i < size; ++i)
+        {
+            auto sum = 0.0f;
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                sum += audio.getSample (channel, blockStart + i);
+
+            destination[i] = sum * scale;
+        }
+    };
+
+    mix (start1, 0, size1);
+    mix (start2, size1, size2);
+}
+
+//==============================================================================
+bool ChordListening::takeBlock (BlockHeader& header, std::vector<float>& samples)
+{
+    if (headerFifo->getNumReady() < 1)
+        return false;
+
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    headerFifo->prepareToRead (1, start1, size1, start2, size2);
+    header = headerQueue[(size_t) start1];
+    headerFifo->finishedRead (1);
+
+    samples.resize ((size_t) header.numSamples);
+    sampleFifo->prepareToRead (header.numSamples, start1, size1, start2, size2);
+    std::copy_n (sampleQueue.data() + start1, size1, samples.data());
+    std::copy_n (sampleQueue.data() + start2, size2, samples.data() + size1);
+    sampleFifo->finishedRead (size1 + size2);
+    return true;
+}
+
+bool ChordListening::queueIsEmpty() const
+{
+    return headerFifo->getNumReady() == 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/ChordAnalysis.h"
+#include "core/MarkerStore.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+/** Hears the chords of the audio passing through the plug-in and writes them
+    into the markers as chord markers, on the beats of the host's grid, while
+    the song plays.
+
+    The audio thread hands each block, mixed to mono, with the host's
+    position, tempo and time signature to a first-in first-out queue that
+    was allocated up front: it never allocates, locks or waits there, except
+    in an offline render, where it waits for room so that a bounce is heard
+    whole. In real time a full queue leaves that span unheard. A thread of
+    its own takes the blocks from the queue, analyses them and writes what it
+    settles, through the marker store.
+
+    A pass lasts from the transport starting, or listening switched on, to
+    the transport stopping or listening switched off. What one pass wrote is
+    one step of the user's history, and the host hears of it once. Listening
+    adds chord markers only: where a chord marker lies within half a beat of
+    a change already, it writes nothing, so a section played again writes
+    nothing twice.
+
+    prepare and release run while the host is not processing, as the
+    processor's own do. */
+class ChordListening
+{
+public:
+    /** A chord that no marker yet holds, which the lane shows dimmed. */
+    struct Heard
+    {
+        double beat = 0.0;
+        juce::String symbol;
+    };
+
+    explicit ChordListening (MarkerStore&);
+    ~ChordListening();
+
+    void prepare (double sampleRate, int maximumBlockSize);
+    void release();
+
+    /** Off when the plug-in loads; not part of the saved state. */
+    void setEnabled (bool);
+    bool isEnabled() const noexcept { return enabled.load(); }
+
+    /** Audio thread: one block, with the position that the host gave for
+        it. Only a playing transport with a position, a tempo that is a
+        positive number and a time signature of at least 1/1 is heard. */
+    void hear (const juce::AudioBuffer<float>&, const juce::AudioPlayHead::PositionInfo&, bool renderingOffline);
+
+    /** Returns once every block handed over so far is analysed and what it
+        settled is written; when no pass goes on any more, its end too. */
+    void flush();
+
+    /** The chord being heard at the latest position that no marker holds yet. */
+    std::optional<Heard> chordBeingHeard() const;
+
+private:
+    class AnalysisThread;
+
+    struct BlockHeader
+    {
+        int numSamples = 0;
+        double ppq = 0.0;
+        double bpm = 0.0;
+        int numerator = 0;
+        int denominator = 0;
+        juce::uint32 play = 0; // which start of the transport the block belongs to
+    };
+
+    bool push (const juce::AudioBuffer<float>&, const BlockHeader&, bool renderingOffline);
+    bool hasRoomFor (int numSamples) const;
+    bool hasCaughtUp() const;
+    void writeMono (const juce::AudioBuffer<float>&, int start1, int size1, int start2, int size2);
+
+    // The analysis thread's side.
+    bool takeBlock (BlockHeader&, std::vector<float>& samples);
+    bool queueIsEmpty() const;
+
+    MarkerStore& store;
+    std::unique_ptr<AnalysisThread> thread;
+
+    std::unique_ptr<juce::AbstractFifo> sampleFifo, headerFifo;
+    std::vector<float> sampleQueue;
+    std::vector<BlockHeader> headerQueue;
+    double preparedSampleRate = 0.0;
+
+    std::atomic<bool> enabled { false };
+    std::atomic<bool> playing { false };
+    std::atomic<juce::uint32> playStarts { 0 };
+    std::atomic<bool> analysing { false }; // the thread takes blocks
+    bool catchingUp = false; // audio thread only: a block was left unheard
+
+    mutable juce::CriticalSection heardLock;
+    std::optional<Heard> heard;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordListening)
+};
