@@ -150,17 +150,34 @@ def windows_named(pattern):
 class Jack:
     """A JACK server of the check's own, with the dummy driver: no sound card."""
 
-    def __init__(self, environment):
-        self.environment = environment
-        self.process = subprocess.Popen(["jackd", "--no-realtime", "-d", "dummy", "-r", str(SAMPLE_RATE), "-p", "1024"],
-                                        env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                        start_new_session=True)
-        wait_for(lambda: subprocess.run(["jack_lsp"], env=environment, capture_output=True).returncode == 0,
-                 20, "the JACK server to start")
+    def __init__(self, environment, log_path):
+        self.log_path = log_path
+        with open(log_path, "w") as log:
+            self.process = subprocess.Popen(["jackd", "--no-realtime", "-d", "dummy", "-r", str(SAMPLE_RATE), "-p", "1024"],
+                                            env=environment, stdin=subprocess.DEVNULL, stdout=log,
+                                            stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            wait_for(lambda: self.running() and subprocess.run(["jack_lsp"], env=environment, capture_output=True).returncode == 0,
+                     20, "the JACK server to start")
+        except Failure as failure:
+            self.stop()
+            raise Failure(f"{failure}; it said: {log_path.read_text(errors='replace').strip()}")
+
+    def running(self):
+        if self.process.poll() is not None:
+            raise Failure(f"the JACK server ended with {self.process.returncode}")
+        return True
 
     def stop(self):
-        os.killpg(self.process.pid, signal.SIGKILL)
-        self.process.wait()
+        """Asked to end, the server takes itself out of JACK's registry of
+        servers, which holds only a few."""
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
 
 
 def write_ardour_settings(environment):
@@ -258,7 +275,7 @@ def check(bundle, root, log):
     write_ardour_settings(environment)
     session = session_file(folder)
 
-    jack = Jack(environment)
+    jack = Jack(environment, root / "jackd.log")
     ardour = None
     try:
         ardour = ArdourWindow(folder, environment, log)
@@ -303,6 +320,25 @@ def check(bundle, root, log):
         jack.stop()
 
 
+PRIVATE_SHM = "CUETRAIL_GUI_CHECK_PRIVATE_SHM"
+
+
+def run_with_private_shared_memory():
+    """JACK keeps a registry of its servers in /dev/shm that a server which
+    ended badly leaves behind, and it refuses to start beyond a few: where it
+    can, the check runs in a mount namespace of its own with an empty
+    /dev/shm. Returns the check's exit status, or None where that cannot be."""
+    if os.environ.get(PRIVATE_SHM) or shutil.which("unshare") is None:
+        return None
+    command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+               'mount -t tmpfs tmpfs /dev/shm && exec "$@"', "sh", sys.executable, *sys.argv]
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", "mount -t tmpfs tmpfs /dev/shm"],
+                           capture_output=True)
+    if probe.returncode != 0:
+        return None
+    return subprocess.run(command, env=dict(os.environ, **{PRIVATE_SHM: "1"})).returncode
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -318,6 +354,10 @@ def main():
     if not bundle.is_absolute() or not (bundle / "Contents").is_dir():
         print(f"FAIL: {bundle} is not the absolute path of a built VST3 bundle")
         return 1
+
+    status = run_with_private_shared_memory()
+    if status is not None:
+        return status
 
     with tempfile.TemporaryDirectory(prefix="cuetrail-gui-") as root:
         log_path = Path(root) / "ardour.log"
