@@ -66,6 +66,62 @@ void runBlocks (benchmark::State& state)
     }
 }
 
+/** Blocks of a playing transport whose position moves on, in runs of a
+    thousand: before each run the listening thread empties its queue, so that
+    every block of the run finds room in it, as it does in real time. */
+void runPlayingBlocks (benchmark::State& state, bool listening)
+{
+    constexpr int blocksPerRun = 1000;
+    CuetrailProcessor processor;
+    FakePlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    const auto blockSize = (int) state.range (0);
+    processor.prepareToPlay (48000.0, blockSize);
+    processor.setChordListening (listening);
+
+    juce::AudioBuffer<float> input (2, blockSize), audio (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            input.setSample (channel, i, (float) ((i * 7 + channel) % 13) / 13.0f);
+
+    const auto beatsPerBlock = blockSize / 24000.0;
+    auto block = 0;
+
+    while (state.KeepRunningBatch (blocksPerRun))
+    {
+        for (int i = 0; i < blocksPerRun; ++i, ++block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                audio.copyFrom (channel, 0, input, channel, 0, blockSize);
+
+            playHead.moveTo (block * beatsPerBlock, 120.0, 4, 4, true);
+            processor.processBlock (audio, midi);
+            benchmark::DoNotOptimize (audio.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        state.PauseTiming();
+        processor.flushChordListening();
+        state.ResumeTiming();
+    }
+
+    processor.setChordListening (false);
+}
+
+// Listening on against listening off, with the same blocks.
+void ProcessBlockListening_Baseline (benchmark::State& state)
+{
+    runPlayingBlocks (state, false);
+}
+
+void ProcessBlockListening (benchmark::State& state)
+{
+    runPlayingBlocks (state, true);
+}
+
 void ProcessBlock_Baseline (benchmark::State& state)
 {
     runBlocks<EmptyProcessor> (state);
@@ -78,5 +134,7 @@ void ProcessBlock (benchmark::State& state)
 
 BENCHMARK (ProcessBlock_Baseline)->Arg (64)->Arg (512);
 BENCHMARK (ProcessBlock)->Arg (64)->Arg (512);
+BENCHMARK (ProcessBlockListening_Baseline)->Arg (512);
+BENCHMARK (ProcessBlockListening)->Arg (512);
 
 BENCHMARK_MAIN();

@@ -4,9 +4,11 @@
 
 namespace
 {
-// Room for eight seconds of audio, whatever the block size, and for as many
-// blocks as a host of one-sample blocks hands over in a third of a second.
-constexpr double queuedSeconds = 8.0;
+// Room for half a second of audio (the analysis takes in a block in about a
+// hundredth of its length, and the queue stays within the nearer caches),
+// whatever the block size, and for as many blocks as a host of one-sample
+// blocks hands over in a third of a second.
+constexpr double queuedSeconds = 0.5;
 constexpr int queuedBlocks = 16384;
 
 // A change of chord closer than this to a chord marker already there is
@@ -37,7 +39,7 @@ public:
         , listening (owner)
         , analyser (sampleRate)
     {
-        samples.reserve ((size_t) owner.sampleQueue.size());
+        samples.reserve (owner.sampleQueue->capacity());
     }
 
     ~AnalysisThread() override { stopThread (-1); }
@@ -174,11 +176,9 @@ void ChordListening::prepare (double sampleRate, int maximumBlockSize)
 {
     thread.reset();
 
-    const auto numSamples = juce::jmax ((int) std::ceil (sampleRate * queuedSeconds), 2 * juce::jmax (maximumBlockSize, 1)) + 1;
-    sampleQueue.assign ((size_t) numSamples, 0.0f);
-    headerQueue.assign ((size_t) queuedBlocks + 1, {});
-    sampleFifo = std::make_unique<juce::AbstractFifo> (numSamples);
-    headerFifo = std::make_unique<juce::AbstractFifo> (queuedBlocks + 1);
+    const auto numSamples = juce::jmax ((int) std::ceil (sampleRate * queuedSeconds), 2 * juce::jmax (maximumBlockSize, 1));
+    sampleQueue = std::make_unique<SingleReaderQueue<float>> ((size_t) numSamples);
+    headerQueue = std::make_unique<SingleReaderQueue<BlockHeader>> ((size_t) queuedBlocks);
     preparedSampleRate = sampleRate;
     playing = false;
 
@@ -189,10 +189,8 @@ void ChordListening::prepare (double sampleRate, int maximumBlockSize)
 void ChordListening::release()
 {
     thread.reset();
-    sampleFifo.reset();
-    headerFifo.reset();
-    sampleQueue = {};
-    headerQueue = {};
+    sampleQueue.reset();
+    headerQueue.reset();
     preparedSampleRate = 0.0;
 }
 
@@ -227,7 +225,7 @@ std::optional<ChordListening::Heard> ChordListening::chordBeingHeard() const
 //==============================================================================
 void ChordListening::hear (const juce::AudioBuffer<float>& audio, const juce::AudioPlayHead::PositionInfo& position, bool renderingOffline)
 {
-    if (! enabled.load() || sampleFifo == nullptr)
+    if (! enabled.load() || sampleQueue == nullptr)
         return;
 
     if (! position.getIsPlaying())
@@ -246,24 +244,24 @@ void ChordListening::hear (const juce::AudioBuffer<float>& audio, const juce::Au
     push (audio, { audio.getNumSamples(), *position.getPpqPosition(), *position.getBpm(), signature.numerator, signature.denominator, playStarts.load() }, renderingOffline);
 }
 
-bool ChordListening::hasRoomFor (int numSamples) const
+bool ChordListening::hasRoomFor (int numSamples)
 {
-    return sampleFifo->getFreeSpace() >= numSamples && headerFifo->getFreeSpace() >= 1;
+    return sampleQueue->hasRoomFor ((size_t) numSamples) && headerQueue->hasRoomFor (1);
 }
 
 // Once a block has gone unheard, none is taken until the analysis has made
 // room for half the queue: scraps of a beat between gaps would only be
 // misheard.
-bool ChordListening::hasCaughtUp() const
+bool ChordListening::hasCaughtUp()
 {
-    return sampleFifo->getFreeSpace() >= sampleFifo->getTotalSize() / 2 && headerFifo->getFreeSpace() >= headerFifo->getTotalSize() / 2;
+    return sampleQueue->isHalfFree() && headerQueue->isHalfFree();
 }
 
 bool ChordListening::push (const juce::AudioBuffer<float>& audio, const BlockHeader& header, bool renderingOffline)
 {
     const auto numSamples = header.numSamples;
 
-    if (numSamples > sampleFifo->getTotalSize() - 1)
+    if ((size_t) numSamples > sampleQueue->capacity())
         return false;
 
     // Offline, a bounce waits for the analysis to make room; in real time
@@ -284,61 +282,66 @@ bool ChordListening::push (const juce::AudioBuffer<float>& audio, const BlockHea
         juce::Thread::sleep (1);
     }
 
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    sampleFifo->prepareToWrite (numSamples, start1, size1, start2, size2);
-    writeMono (audio, start1, size1, start2, size2);
-    sampleFifo->finishedWrite (size1 + size2);
+    auto blockStart = 0;
+    sampleQueue->write ((size_t) numSamples, [&audio, &blockStart] (float* destination, size_t count)
+                        {
+                            writeMono (audio, blockStart, destination, (int) count);
+                            blockStart += (int) count; });
 
-    headerFifo->prepareToWrite (1, start1, size1, start2, size2);
-    headerQueue[(size_t) start1] = header;
-    headerFifo->finishedWrite (1);
+    headerQueue->write (1, [&header] (BlockHeader* destination, size_t)
+                        { *destination = header; });
     return true;
 }
 
-void ChordListening::writeMono (const juce::AudioBuffer<float>& audio, int start1, int size1, int start2, int size2)
+void ChordListening::writeMono (const juce::AudioBuffer<float>& audio, int blockStart, float* destination, int numSamples)
 {
     const auto numChannels = audio.getNumChannels();
-    const auto scale = numChannels > 0 ? 1.0f / (float) numChannels : 0.0f;
 
-    const auto mix = [&] (int queueStart, int blockStart, int size)
+    if (numChannels == 0)
     {
-        auto* destination = sampleQueue.data() + queueStart;
+        juce::FloatVectorOperations::clear (destination, numSamples);
+        return;
+    }
 
-        for (int i = 0; i < size; ++i)
-        {
-            auto sum = 0.0f;
+    // Stereo in one pass over the block, which the host has just written.
+    if (numChannels == 2)
+    {
+        const auto* left = audio.getReadPointer (0, blockStart);
+        const auto* right = audio.getReadPointer (1, blockStart);
 
-            for (int channel = 0; channel < numChannels; ++channel)
-                sum += audio.getSample (channel, blockStart + i);
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = (left[i] + right[i]) * 0.5f;
 
-            destination[i] = sum * scale;
-        }
-    };
+        return;
+    }
 
-    mix (start1, 0, size1);
-    mix (start2, size1, size2);
+    const auto scale = 1.0f / (float) numChannels;
+    juce::FloatVectorOperations::copyWithMultiply (destination, audio.getReadPointer (0, blockStart), scale, numSamples);
+
+    for (int channel = 1; channel < numChannels; ++channel)
+        juce::FloatVectorOperations::addWithMultiply (destination, audio.getReadPointer (channel, blockStart), scale, numSamples);
 }
 
 //==============================================================================
 bool ChordListening::takeBlock (BlockHeader& header, std::vector<float>& samples)
 {
-    if (headerFifo->getNumReady() < 1)
+    if (headerQueue->numReady() == 0)
         return false;
 
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    headerFifo->prepareToRead (1, start1, size1, start2, size2);
-    header = headerQueue[(size_t) start1];
-    headerFifo->finishedRead (1);
+    headerQueue->read (1, [&header] (BlockHeader* source, size_t)
+                       { header = *source; });
 
     samples.resize ((size_t) header.numSamples);
-    sampleFifo->prepareToRead (header.numSamples, start1, size1, start2, size2);
-    std::copy_n (sampleQueue.data() + start1, size1, samples.data());
-    std::copy_n (sampleQueue.data() + start2, size2, samples.data() + size1);
-    sampleFifo->finishedRead (size1 + size2);
+    auto* destination = samples.data();
+
+    sampleQueue->read ((size_t) header.numSamples, [&destination] (float* source, size_t count)
+                       {
+                           std::copy_n (source, count, destination);
+                           destination += count; });
     return true;
 }
 
-bool ChordListening::queueIsEmpty() const
+bool ChordListening::queueIsEmpty()
 {
-    return headerFifo->getNumReady() == 0;
+    return headerQueue->numReady() == 0;
 }

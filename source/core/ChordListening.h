@@ -2,6 +2,7 @@
 
 #include "core/ChordAnalysis.h"
 #include "core/MarkerStore.h"
+#include "core/SingleReaderQueue.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -77,20 +78,19 @@ private:
     };
 
     bool push (const juce::AudioBuffer<float>&, const BlockHeader&, bool renderingOffline);
-    bool hasRoomFor (int numSamples) const;
-    bool hasCaughtUp() const;
-    void writeMono (const juce::AudioBuffer<float>&, int start1, int size1, int start2, int size2);
+    bool hasRoomFor (int numSamples);
+    bool hasCaughtUp();
+    static void writeMono (const juce::AudioBuffer<float>&, int blockStart, float* destination, int numSamples);
 
     // The analysis thread's side.
     bool takeBlock (BlockHeader&, std::vector<float>& samples);
-    bool queueIsEmpty() const;
+    bool queueIsEmpty();
 
     MarkerStore& store;
     std::unique_ptr<AnalysisThread> thread;
 
-    std::unique_ptr<juce::AbstractFifo> sampleFifo, headerFifo;
-    std::vector<float> sampleQueue;
-    std::vector<BlockHeader> headerQueue;
+    std::unique_ptr<SingleReaderQueue<float>> sampleQueue;
+    std::unique_ptr<SingleReaderQueue<BlockHeader>> headerQueue;
     double preparedSampleRate = 0.0;
 
     std::atomic<bool> enabled { false };

@@ -5,6 +5,7 @@
 #include <catch2/catch.hpp>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -71,6 +72,43 @@ TEST_CASE ("The audio path allocates nothing over thousands of blocks", "[realti
 
     CHECK (allocations == 0);
     CHECK (processor.copyTransport().ppqPosition == Approx (4999 * 0.25));
+}
+
+TEST_CASE ("Listening takes in the blocks without allocating", "[realtime][listening]")
+{
+    CuetrailProcessor processor;
+    FakePlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, 512);
+    processor.setChordListening (true);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 512; ++i)
+        audio.setSample (0, i, std::sin ((float) i * 0.05f));
+
+    const auto blockSize = GENERATE (as<int> {}, 1, 333, 512);
+    audio.setSize (2, blockSize, true, false, true);
+    const auto beatsPerBlock = blockSize / 24000.0;
+
+    long allocations = -1;
+    {
+        const AllocationCounter counter;
+
+        // Playing and stopping, in real time: the queue fills, and the
+        // analysis on its own thread takes from it as it goes.
+        for (int block = 0; block < 20000; ++block)
+        {
+            playHead.moveTo (block * beatsPerBlock, 120.0, 4, 4, block % 5000 < 4000);
+            processor.processBlock (audio, midi);
+        }
+
+        allocations = counter.count();
+    }
+
+    processor.setChordListening (false);
+    CHECK (allocations == 0);
 }
 
 TEST_CASE ("The allocation counter sees allocations on its own thread", "[realtime]")
