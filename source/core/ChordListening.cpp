@@ -94,12 +94,14 @@ private:
         }
     }
 
+    /** Takes the blocks queued when it starts, and no more: the audio thread
+        may queue blocks as fast as they are taken. */
     bool analyseQueuedBlocks()
     {
         auto tookAny = false;
         BlockHeader header;
 
-        while (listening.takeBlock (header, samples))
+        for (auto queued = listening.numQueuedBlocks(); queued > 0 && listening.takeBlock (header, samples); --queued)
         {
             tookAny = true;
 
@@ -344,4 +346,9 @@ bool ChordListening::takeBlock (BlockHeader& header, std::vector<float>& samples
 bool ChordListening::queueIsEmpty()
 {
     return headerQueue->numReady() == 0;
+}
+
+size_t ChordListening::numQueuedBlocks()
+{
+    return headerQueue->numReady();
 }

@@ -85,6 +85,7 @@ private:
     // The analysis thread's side.
     bool takeBlock (BlockHeader&, std::vector<float>& samples);
     bool queueIsEmpty();
+    size_t numQueuedBlocks();
 
     MarkerStore& store;
     std::unique_ptr<AnalysisThread> thread;
