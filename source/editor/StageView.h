@@ -23,15 +23,16 @@ public:
     void show (const StageContent&);
 
     /** Where each piece goes in a band of the size given. Type sizes follow
-        the band's height; the chord now takes whatever the next chord's
-        panel leaves of the width. */
+        the band's height. The panel of the next chord stands right of the
+        chord now in a wide band and below it in a narrow one, whichever
+        gives a chord such as Am7 the larger type. */
     struct Layout
     {
         juce::Rectangle<float> topRow; // the section at the left, the position at the right
         juce::Rectangle<float> chordNowBar, chordNow; // the chord now and the bar at its left
         juce::Rectangle<float> divider; // between the chord now and the panel
         juce::Rectangle<float> nextChord, progress, chordsAfter; // the panel, top to bottom
-        float minimumChordHeight = 0.0f; // the chord now is never drawn smaller than this
+        float minimumChordHeight = 0.0f; // a chord now too long to fit whole at this height is cut
     };
 
     static Layout layoutFor (juce::Rectangle<float> band);
