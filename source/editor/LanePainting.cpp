@@ -1,4 +1,5 @@
 #include "editor/CuetrailEditor.h"
+#include "editor/LanePalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,26 +10,7 @@
 
 namespace
 {
-namespace LaneColours
-{
-const juce::Colour background (0xff1b1b22);
-const juce::Colour rulerBand (0xff26262f);
-const juce::Colour barLine (0x2effffff);
-const juce::Colour barNumber (0xb2ffffff);
-const juce::Colour beatLine (0x0fffffff);
-const juce::Colour noteChip (0xff4fa3ff);
-const juce::Colour noteStem (0x80000000);
-const juce::Colour noteText (0xff000000);
-const juce::Colour currentChordBar (0xff4fa3ff);
-const juce::Colour otherChordBar (0xff8a8fa3);
-const juce::Colour currentChordText (0xffffffff);
-const juce::Colour otherChordText (0x8cffffff);
-const juce::Colour dragged (0xffffb454);
-const juce::Colour playhead (0xd9ff0000);
-const juce::Colour hint (0x59ffffff);
-const juce::Colour heardChordBar (0x59ffffff);
-const juce::Colour heardChordText (0x4dffffff);
-} // namespace LaneColours
+namespace LaneColours = LanePalette;
 
 const juce::String emptyMarkerText ("...");
 constexpr float barNumberFontHeight = 12.0f;
