@@ -3,6 +3,7 @@
 #include "core/CuetrailProcessor.h"
 #include "editor/HostKeyForwarding.h"
 #include "editor/LaneAccessibility.h"
+#include "editor/StageView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -143,6 +144,14 @@ private:
         giving way first when the window is too narrow. */
     void placeRightEndControls (int buttonsRight, int bandTop, int bandHeight);
     void switchListening();
+    void switchStage();
+
+    /** Shows the stage view the content at the playhead, while it is on. */
+    void showStage();
+
+    /** The beat that a press or a drag puts a marker on: with Shift held,
+        the nearest line of the grid that the lane shows. */
+    double placedBeat (double beat, const juce::ModifierKeys&) const;
     void placeTextEditor();
     void textFieldLostFocus();
     bool giveFocusBackToTextField();
@@ -330,10 +339,25 @@ private:
     juce::TextButton addButton { "+ Note @ playhead" };
     juce::TextButton exportButton { "Export..." };
     juce::TextButton importButton { "Import..." };
+    juce::TextButton stageButton { "Stage" };
     juce::TextButton listenButton { "Listen" };
     MidiDragHandle midiDragHandle { *this };
 
     bool fileDropHovers = false;
+
+    /** The band between the ruler and the toolbar given to the player: the
+        chord now large, the next with its countdown. Off in every new window. */
+    StageView stageView;
+
+    /** The markers of each kind in beat order as indices into cachedNotes,
+        which the stage view reads; found again only when the copy changes. */
+    struct StageOrders
+    {
+        std::uint64_t copyVersion = 0;
+        std::vector<int> notes, chords;
+    };
+
+    StageOrders stageOrders;
 
     /** Widths measured in one measuring font, kept across paints and presses:
         measuring a text costs far more than all the rest that they do with a

@@ -11,6 +11,7 @@ constexpr int toolbarStripWidths[] = { 70, 70, 140, 80, 80 };
 // The strips of the controls at the right end, which end where the window's
 // resize corner begins (the framework puts it over the bottom right 18
 // pixels).
+constexpr int stageStripWidth = 70;
 constexpr int listenStripWidth = 70;
 constexpr int midiHandleStripWidth = 84;
 constexpr int resizeCornerSize = 18;
@@ -53,6 +54,14 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     importButton.onClick = [this]
     { startImportDialog(); };
 
+    addChildComponent (stageView);
+    stageView.setInterceptsMouseClicks (true, false); // presses on it do nothing
+
+    addChildComponent (stageButton);
+    stageButton.setClickingTogglesState (true);
+    stageButton.onClick = [this]
+    { switchStage(); };
+
     addChildComponent (listenButton);
     listenButton.setClickingTogglesState (true);
     listenButton.setToggleState (processorRef.isChordListening(), juce::dontSendNotification);
@@ -82,6 +91,8 @@ void CuetrailEditor::resized()
 {
     layoutToolbar();
     placeTextEditor();
+    stageView.setBounds (0, rulerHeight, getWidth(), juce::jmax (getHeight() - rulerHeight - toolbarHeight, 0));
+    showStage();
 }
 
 std::array<juce::TextButton*, 5> CuetrailEditor::toolbarButtons()
@@ -93,6 +104,7 @@ std::vector<juce::Button*> CuetrailEditor::focusableToolbarControls()
 {
     const auto buttons = toolbarButtons();
     std::vector<juce::Button*> controls (buttons.begin(), buttons.end());
+    controls.push_back (&stageButton);
     controls.push_back (&listenButton);
     return controls;
 }
@@ -126,7 +138,7 @@ void CuetrailEditor::placeRightEndControls (int buttonsRight, int bandTop, int b
         int width;
     };
 
-    const Strip strips[] = { { &listenButton, listenStripWidth }, { &midiDragHandle, midiHandleStripWidth } };
+    const Strip strips[] = { { &stageButton, stageStripWidth }, { &listenButton, listenStripWidth }, { &midiDragHandle, midiHandleStripWidth } };
     const auto right = getWidth() - resizeCornerSize;
 
     auto shown = std::size (strips);
@@ -155,6 +167,41 @@ void CuetrailEditor::placeRightEndControls (int buttonsRight, int bandTop, int b
     }
 }
 
+void CuetrailEditor::switchStage()
+{
+    if (editIndex >= 0)
+        endEdit (false);
+
+    const auto shown = stageButton.getToggleState();
+    stageView.setVisible (shown);
+    showStage();
+    laneAccessibility.stageSwitched (shown);
+    repaint();
+}
+
+void CuetrailEditor::showStage()
+{
+    if (! stageView.isVisible())
+        return;
+
+    if (cachedOrderIsStale || stageOrders.copyVersion != cached.version)
+    {
+        for (auto [order, chord] : { std::pair { &stageOrders.notes, false }, std::pair { &stageOrders.chords, true } })
+        {
+            const auto& entries = cachedBeatOrder (chord);
+            order->clear();
+
+            for (const auto& entry : entries)
+                if (const auto index = cachedIndexOfEntry (entry); index >= 0)
+                    order->push_back (index);
+        }
+
+        stageOrders.copyVersion = cachedOrderIsStale ? 0 : cached.version;
+    }
+
+    stageView.show (stageContentAt (cachedNotes, stageOrders.notes, stageOrders.chords, cachedTransport.ppqPosition, cachedTransport.tempoAndMeter()));
+}
+
 void CuetrailEditor::switchListening()
 {
     const auto listening = listenButton.getToggleState();
@@ -177,6 +224,7 @@ void CuetrailEditor::timerCallback()
         renewCachedNotes();
 
     followTick();
+    showStage();
     repaint();
 }
 

@@ -167,8 +167,9 @@ void CuetrailEditor::paintToolbarFocusOutline (juce::Graphics& g)
 bool CuetrailEditor::handleLaneKey (const juce::KeyPress& key)
 {
     // A drag, a press on the lane and an edit each hold an index into
-    // cachedNotes that a key could move or delete under them.
-    if (dragIndex >= 0 || lanePressed || editIndex >= 0)
+    // cachedNotes that a key could move or delete under them; the stage view
+    // covers the lane.
+    if (dragIndex >= 0 || lanePressed || editIndex >= 0 || stageView.isVisible())
         return false;
 
     if (key == addAtPlayheadKey)

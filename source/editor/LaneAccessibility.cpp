@@ -255,7 +255,13 @@ void LaneAccessibility::describeToolbar()
     editor.addButton.setDescription (chords ? "Adds a chord at the playhead" : "Adds a note at the playhead");
     editor.exportButton.setDescription ("Writes the markers to a text file");
     editor.importButton.setDescription ("Adds the markers of a text file");
+    editor.stageButton.setDescription ("Shows the chord now and the chords to come, large, in place of the lane");
     editor.listenButton.setDescription ("Writes the chords that it hears in the audio as chord markers while the song plays");
+}
+
+void LaneAccessibility::stageSwitched (bool shown)
+{
+    announce (shown ? "Showing the stage view" : "Showing the lane");
 }
 
 void LaneAccessibility::listeningSwitched (bool listening)

@@ -57,6 +57,7 @@ public:
 
     void modeSwitched();
     void listeningSwitched (bool listening);
+    void stageSwitched (bool shown);
     void announceImport (size_t numImported);
 
     /** The sentence said last, kept for whoever checks what was said. */

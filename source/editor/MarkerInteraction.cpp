@@ -1,4 +1,5 @@
 #include "editor/CuetrailEditor.h"
+#include "editor/GridSnap.h"
 
 #include <cmath>
 #include <utility>
@@ -130,7 +131,7 @@ void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
 
         // Measured from the press, so dragging back to it restores the start beat.
         const auto dragged = x - dragStartX;
-        const auto beat = juce::jmax (dragStartBeat + (double) dragged / pixelsPerBeat, 0.0);
+        const auto beat = placedBeat (juce::jmax (dragStartBeat + (double) dragged / pixelsPerBeat, 0.0), event.mods);
 
         // A restore took the marker away: the drag is over, and the restored
         // list stays as it came.
@@ -161,7 +162,7 @@ void CuetrailEditor::mouseUp (const juce::MouseEvent& event)
     else if (wasLanePress
              && std::abs (event.position.x - lanePressX) < clickTolerance
              && ! event.mods.isRightButtonDown())
-        addMarkerAt (xToBeat ((double) lanePressX));
+        addMarkerAt (placedBeat (xToBeat ((double) lanePressX), event.mods));
 }
 
 void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)
@@ -178,6 +179,11 @@ void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)
 
     if (index >= 0)
         beginEdit (index, false);
+}
+
+double CuetrailEditor::placedBeat (double beat, const juce::ModifierKeys& mods) const
+{
+    return mods.isShiftDown() ? snapToGrid (beat, pixelsPerBeat, cachedTransport.tempoAndMeter()) : beat;
 }
 
 void CuetrailEditor::addMarkerAt (double beat)

@@ -319,11 +319,11 @@ TEST_CASE ("On a lane without a marker of the shown kind the arrows, Home and En
     CHECK (f.view().selectedMarker() == -1);
 }
 
-TEST_CASE ("Tab and Shift+Tab walk the lane, the five buttons and the Listen toggle, and Space or Return presses the focused one", "[editor][focus][keyboard]")
+TEST_CASE ("Tab and Shift+Tab walk the lane, the five buttons and the Stage and Listen toggles, and Space or Return presses the focused one", "[editor][focus][keyboard]")
 {
     KeyboardFixture f;
     auto view = f.view();
-    const std::vector<juce::Component*> order { f.editor.get(), &view.chordsButton(), &view.followButton(), &view.addButton(), &view.exportButton(), &view.importButton(), &view.listenButton() };
+    const std::vector<juce::Component*> order { f.editor.get(), &view.chordsButton(), &view.followButton(), &view.addButton(), &view.exportButton(), &view.importButton(), &view.stageButton(), &view.listenButton() };
 
     for (size_t step = 1; step <= order.size(); ++step)
     {
@@ -333,6 +333,8 @@ TEST_CASE ("Tab and Shift+Tab walk the lane, the five buttons and the Listen tog
 
     CHECK (f.pressKeyOnWindow (shiftTab));
     CHECK (f.focused() == &view.listenButton());
+    CHECK (f.pressKeyOnWindow (shiftTab));
+    CHECK (f.focused() == &view.stageButton());
     CHECK (f.pressKeyOnWindow (shiftTab));
     CHECK (f.focused() == &view.importButton());
     CHECK (f.pressKeyOnWindow (shiftTab));

@@ -12,12 +12,12 @@ TEST_CASE ("The Drag MIDI handle sits at the right end of the toolbar band, or i
 {
     using Bounds = juce::Rectangle<int>;
 
-    // Without room for both, the Listen toggle beside it stays and the handle goes.
+    // Without room for all, the Stage and Listen toggles beside it stay and the handle goes.
     const auto [width, height, bounds] = GENERATE (table<int, int, std::optional<Bounds>> ({
         { 400, 140, std::nullopt },
         { 541, 140, std::nullopt },
-        { 611, 140, std::nullopt },
-        { 612, 140, Bounds { 512, 116, 80, 22 } },
+        { 681, 140, std::nullopt },
+        { 682, 140, Bounds { 582, 116, 80, 22 } },
         { 900, 140, Bounds { 800, 116, 80, 22 } },
         { 4000, 140, Bounds { 3900, 116, 80, 22 } },
         { 900, 400, Bounds { 800, 376, 80, 22 } },

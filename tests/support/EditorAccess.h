@@ -41,6 +41,8 @@ struct EditorAccess
     juce::TextButton& exportButton() { return editor.exportButton; }
     juce::TextButton& importButton() { return editor.importButton; }
     juce::TextButton& listenButton() { return editor.listenButton; }
+    juce::TextButton& stageButton() { return editor.stageButton; }
+    StageView& stageView() { return editor.stageView; }
     CuetrailEditor::MidiDragHandle& midiDragHandle() { return editor.midiDragHandle; }
     bool fileDropHovers() const { return editor.fileDropHovers; }
 
