@@ -41,6 +41,10 @@ MarkerChange MarkerStore::recordStep (MarkerChange change, std::unique_ptr<Marke
 void MarkerStore::append (double beat, const juce::String& text, bool chord)
 {
     const juce::ScopedLock scopedLock (markersLock);
+
+    if (isFull())
+        return;
+
     list.append ({ beat, text, chord }, ++lastId);
     changed();
 }
@@ -101,6 +105,9 @@ bool MarkerStore::copyIfChanged (MarkerSnapshot& copy) const
 void MarkerStore::replaceAll (std::vector<Note> restored)
 {
     const juce::ScopedLock scopedLock (markersLock);
+    const auto leftOut = restored.size() > maxMarkers ? restored.size() - maxMarkers : 0;
+    restored.resize (restored.size() - leftOut);
+    leftOutByRestore = leftOut;
     const auto firstId = lastId + 1;
     lastId += restored.size();
     list.assign (std::move (restored), firstId);
@@ -116,6 +123,10 @@ MarkerId MarkerStore::addPending (double beat, bool chord)
         return 0;
 
     const juce::ScopedLock scopedLock (markersLock);
+
+    if (isFull())
+        return 0;
+
     list.append ({ clampedAtSongStart (beat), {}, chord }, ++lastId);
     changed();
     return lastId;
@@ -278,6 +289,12 @@ bool MarkerStore::addToRun (Run& run, const Note& note)
     if (run.restoresAtStart != restores())
         return false;
 
+    if (isFull())
+    {
+        ++run.leftOut;
+        return false;
+    }
+
     list.append (note, ++lastId);
     changed();
     run.added.push_back (lastId);
@@ -297,6 +314,12 @@ bool MarkerStore::addToRunUnlessChordNear (Run& run, const Note& chord, double d
 
     if (nearest != chords.end() && nearest->beat <= chord.beat + distance)
         return false;
+
+    if (isFull())
+    {
+        ++run.leftOut;
+        return false;
+    }
 
     list.append (chord, ++lastId);
     changed();

@@ -32,6 +32,14 @@ class MarkerStore
 public:
     using Version = MarkerList::Version;
 
+    /** The most markers that one instance holds. A million markers, with
+        the editor's copy, take about 90 MB and save as a state of about
+        50 MB, which a host writes into every save of the project; a list
+        far beyond it would stall every refresh, save and reopening. What
+        would pass the bound is not added: an addition, an import or a
+        listening pass keeps what fits, and a restore the first markers. */
+    static constexpr size_t maxMarkers = 1000000;
+
     /** onUserChange is called, without the lock, after every change that a
         command, an undo or a redo made; never for a restore or an operation
         by index. */
@@ -71,8 +79,12 @@ public:
 
     /** Replaces the whole list, as a host's restore does: every restored
         marker gets a new identity, so that no gesture begun before it can
-        change the restored list, and the history is cleared. Tells nobody. */
+        change the restored list, and the history is cleared. Keeps the first
+        maxMarkers. Tells nobody. */
     void replaceAll (std::vector<Note>);
+
+    /** How many markers the latest restore left out for the bound. */
+    size_t markersLeftOutByRestore() const noexcept { return leftOutByRestore.load(); }
 
     //==============================================================================
     // The user's changes.
@@ -109,11 +121,13 @@ public:
         MarkerChange::Kind kind = MarkerChange::Kind::import;
         std::uint64_t restoresAtStart = 0;
         std::vector<MarkerId> added;
+        size_t leftOut = 0; // markers that the bound kept out
     };
 
     Run startRun (MarkerChange::Kind) const;
 
-    /** Appends one marker of the run; false once a restore ended it. */
+    /** Appends one marker of the run; false once a restore ended it, or
+        where the list holds maxMarkers already. */
     bool addToRun (Run&, const Note&);
 
     /** Appends a chord to the run unless a chord marker lies within the
@@ -129,6 +143,7 @@ public:
 
 private:
     MarkerChange recordStep (MarkerChange, std::unique_ptr<MarkerStep>, size_t heldBytes);
+    bool isFull() const noexcept { return list.size() >= maxMarkers; }
     void changed();
     void tellUser (const MarkerChange&);
 
@@ -138,6 +153,7 @@ private:
     MarkerId lastId = 0;
     std::atomic<Version> currentVersion { 1 }; // a fresh copy holds 0
     std::atomic<std::uint64_t> restoreCount { 0 };
+    std::atomic<size_t> leftOutByRestore { 0 };
     const std::function<void()> onUserChange;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarkerStore)

@@ -217,7 +217,12 @@ void CuetrailEditor::timerCallback()
     endEditLeftWithoutFocus();
 
     if (processorRef.markers.restores() != cached.restores)
+    {
         endGesturesCutByRestore();
+
+        if (const auto leftOut = processorRef.markers.markersLeftOutByRestore(); leftOut > 0)
+            laneAccessibility.announceRestoreCut (leftOut);
+    }
 
     // A drag or an edit holds an index into cachedNotes: keep the copy still.
     if (dragIndex < 0 && editIndex < 0)

@@ -40,8 +40,9 @@ void CuetrailEditor::importNotesFromFile (const juce::File& file)
                          { store.addToRun (run, marker); });
 
     // One step for the whole file, however many markers it held.
+    const auto leftOut = run.leftOut;
     const auto change = store.finishRun (run);
     renewCachedNotes();
-    laneAccessibility.announceImport (change.count);
+    laneAccessibility.announceImport (change.count, leftOut);
     repaint();
 }

@@ -9,6 +9,12 @@
 
 namespace
 {
+juce::String markersThatDoNotFit (size_t numLeftOut)
+{
+    return juce::String ((juce::uint64) numLeftOut) + (numLeftOut == 1 ? " more does" : " more do") + " not fit, past "
+           + juce::String ((juce::uint64) MarkerStore::maxMarkers) + " markers";
+}
+
 #if JUCE_MAC
 const juce::String commandKeyName ("Command");
 #else
@@ -564,11 +570,21 @@ void LaneAccessibility::modeSwitched()
     announce (editor.chordMode ? "Showing chords" : "Showing notes");
 }
 
-void LaneAccessibility::announceImport (size_t numImported)
+void LaneAccessibility::announceImport (size_t numImported, size_t numLeftOut)
 {
-    announce (numImported == 0   ? juce::String ("Imported no markers")
-              : numImported == 1 ? juce::String ("Imported 1 marker")
-                                 : "Imported " + juce::String ((juce::uint64) numImported) + " markers");
+    auto sentence = numImported == 0   ? juce::String ("Imported no markers")
+                    : numImported == 1 ? juce::String ("Imported 1 marker")
+                                       : "Imported " + juce::String ((juce::uint64) numImported) + " markers";
+
+    if (numLeftOut > 0)
+        sentence << "; " << markersThatDoNotFit (numLeftOut);
+
+    announce (sentence);
+}
+
+void LaneAccessibility::announceRestoreCut (size_t numLeftOut)
+{
+    announce ("Restored the first " + juce::String ((juce::uint64) MarkerStore::maxMarkers) + " markers; " + markersThatDoNotFit (numLeftOut));
 }
 
 void LaneAccessibility::listChanged()

@@ -58,7 +58,11 @@ public:
     void modeSwitched();
     void listeningSwitched (bool listening);
     void stageSwitched (bool shown);
-    void announceImport (size_t numImported);
+    /** "Imported 12 markers"; with markers that did not fit, how many. */
+    void announceImport (size_t numImported, size_t numLeftOut = 0);
+
+    /** Says that a restore kept only the markers that fit. */
+    void announceRestoreCut (size_t numLeftOut);
 
     /** The sentence said last, kept for whoever checks what was said. */
     const juce::String& lastAnnouncement() const { return lastSaid; }
