@@ -26,16 +26,11 @@ constexpr float chipY = 46.0f;
 constexpr float laneY = 70.0f;
 constexpr int iterationsPerRun = 10;
 
-std::map<int, std::unique_ptr<CuetrailProcessor>> songs;
+MarkerSong::Shelf songs;
 
 CuetrailProcessor& songWith (int markersOfEachKind)
 {
-    auto& song = songs[markersOfEachKind];
-
-    if (song == nullptr)
-        song = MarkerSong::make (markersOfEachKind);
-
-    return *song;
+    return songs.with (markersOfEachKind);
 }
 
 /** A window just opened on the song, its first tick done: the view in the

@@ -27,16 +27,11 @@ constexpr int smallSong = 400;
 constexpr double viewStart = 200.0; // in both songs, with the same markers in view
 constexpr double oneFrameSeconds = 1.0 / 60.0;
 
-std::map<int, std::unique_ptr<CuetrailProcessor>> songs;
+MarkerSong::Shelf songs;
 
 CuetrailProcessor& songWith (int markersOfEachKind)
 {
-    auto& song = songs[markersOfEachKind];
-
-    if (song == nullptr)
-        song = MarkerSong::make (markersOfEachKind);
-
-    return *song;
+    return songs.with (markersOfEachKind);
 }
 
 /** A window on the song with its first tick and paint done, stopped at a

@@ -2,6 +2,7 @@
 
 #include "core/CuetrailProcessor.h"
 
+#include <map>
 #include <memory>
 
 /** A song with a note and a chord on every beat, each with a text of its own
@@ -27,4 +28,25 @@ inline std::unique_ptr<CuetrailProcessor> make (int markersOfEachKind)
 
     return processor;
 }
+
+/** The songs made so far, one for each size, kept across a benchmark's runs:
+    making one costs far more than what is timed. */
+class Shelf
+{
+public:
+    CuetrailProcessor& with (int markersOfEachKind)
+    {
+        auto& song = songs[markersOfEachKind];
+
+        if (song == nullptr)
+            song = make (markersOfEachKind);
+
+        return *song;
+    }
+
+    void clear() { songs.clear(); }
+
+private:
+    std::map<int, std::unique_ptr<CuetrailProcessor>> songs;
+};
 } // namespace MarkerSong

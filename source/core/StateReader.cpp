@@ -86,32 +86,6 @@ std::optional<StateRefusal> refusalOfWholeText (std::string_view xml)
 }
 
 //==============================================================================
-void appendUtf8 (std::string& text, uint32_t c)
-{
-    if (c < 0x80)
-    {
-        text += (char) c;
-    }
-    else if (c < 0x800)
-    {
-        text += (char) (0xc0 | (c >> 6));
-        text += (char) (0x80 | (c & 0x3f));
-    }
-    else if (c < 0x10000)
-    {
-        text += (char) (0xe0 | (c >> 12));
-        text += (char) (0x80 | ((c >> 6) & 0x3f));
-        text += (char) (0x80 | (c & 0x3f));
-    }
-    else
-    {
-        text += (char) (0xf0 | (c >> 18));
-        text += (char) (0x80 | ((c >> 12) & 0x3f));
-        text += (char) (0x80 | ((c >> 6) & 0x3f));
-        text += (char) (0x80 | (c & 0x3f));
-    }
-}
-
 // A reference to code 0 adds nothing, as in the framework's parser.
 void appendReferencedCode (std::string* value, int64_t code)
 {

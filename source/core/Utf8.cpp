@@ -90,3 +90,29 @@ juce::String withEncodableCodePoints (const juce::String& text)
     codePoints.push_back (0);
     return juce::String (juce::CharPointer_UTF32 (codePoints.data()));
 }
+
+void appendUtf8 (std::string& text, std::uint32_t c)
+{
+    if (c < 0x80)
+    {
+        text += (char) c;
+    }
+    else if (c < 0x800)
+    {
+        text += (char) (0xc0 | (c >> 6));
+        text += (char) (0x80 | (c & 0x3f));
+    }
+    else if (c < 0x10000)
+    {
+        text += (char) (0xe0 | (c >> 12));
+        text += (char) (0x80 | ((c >> 6) & 0x3f));
+        text += (char) (0x80 | (c & 0x3f));
+    }
+    else
+    {
+        text += (char) (0xf0 | (c >> 18));
+        text += (char) (0x80 | ((c >> 12) & 0x3f));
+        text += (char) (0x80 | ((c >> 6) & 0x3f));
+        text += (char) (0x80 | (c & 0x3f));
+    }
+}

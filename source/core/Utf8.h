@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 /** True when the bytes are well-formed UTF-8: every sequence complete, no
     overlong forms, no surrogates, nothing above U+10FFFF.
@@ -18,3 +20,6 @@ bool isWellFormedUtf8 (const void* data, size_t numBytes);
     the text of a character reference such as "&#xD800;"; written out, it
     would make a file that is not UTF-8 at all. */
 juce::String withEncodableCodePoints (const juce::String& text);
+
+/** Appends the code point (at most U+10FFFF, no surrogate) as UTF-8. */
+void appendUtf8 (std::string& text, std::uint32_t codePoint);

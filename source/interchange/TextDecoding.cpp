@@ -10,32 +10,6 @@ namespace
 {
 constexpr juce::uint32 replacementCharacter = 0xfffd;
 
-void appendUtf8 (std::string& text, juce::uint32 c)
-{
-    if (c < 0x80)
-    {
-        text += (char) c;
-    }
-    else if (c < 0x800)
-    {
-        text += (char) (0xc0 | (c >> 6));
-        text += (char) (0x80 | (c & 0x3f));
-    }
-    else if (c < 0x10000)
-    {
-        text += (char) (0xe0 | (c >> 12));
-        text += (char) (0x80 | ((c >> 6) & 0x3f));
-        text += (char) (0x80 | (c & 0x3f));
-    }
-    else
-    {
-        text += (char) (0xf0 | (c >> 18));
-        text += (char) (0x80 | ((c >> 12) & 0x3f));
-        text += (char) (0x80 | ((c >> 6) & 0x3f));
-        text += (char) (0x80 | (c & 0x3f));
-    }
-}
-
 juce::String fromUtf8 (const std::string& text)
 {
     return juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size()));
