@@ -51,6 +51,7 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
     void focusGained (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
@@ -90,6 +91,10 @@ public:
     /** How long an open edit waits for the focus to come back to the window
         after the window as a whole lost it, before the loss ends the edit. */
     static constexpr juce::uint32 focusReturnWaitMs = 1000;
+
+    /** A focus that leaves the window this soon after a press in it is taken
+        back: the press asked for the keys. */
+    static constexpr int ownPressFocusMs = 500;
 
     //==============================================================================
     /** The text export of all markers in the cached tempo and time signature. */
@@ -176,6 +181,8 @@ private:
     bool handleLaneKey (const juce::KeyPress&);
     bool handleSelectionKey (const juce::KeyPress&, int selected);
     void moveKeyboardFocus (bool forward);
+    bool wasPressedJustNow() const;
+    void takeFocusBackAfterOwnPress();
     juce::Button* focusedToolbarButton();
     void paintToolbarFocusOutline (juce::Graphics&);
 

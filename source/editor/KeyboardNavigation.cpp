@@ -125,6 +125,48 @@ void CuetrailEditor::focusGained (FocusChangeType)
     juce::MessageManager::callAsync (focusSelectedItem);
 }
 
+// Some hosts move the display's focus to a window of their own right after a
+// click in the view (Ardour gives it to a focus proxy of its plug-in window),
+// and the keys of the edit or the selection that the click made would go
+// there. A focus that leaves the whole window just after such a press was not
+// the musician's doing, so the view asks for it back. A press on the toolbar
+// that opens no edit may open a file dialog, which keeps the focus.
+void CuetrailEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (hasKeyboardFocus (true) || juce::Component::getCurrentlyFocusedComponent() != nullptr
+        || ! wasPressedJustNow())
+        return;
+
+    const auto takeFocusBack = [safeThis = juce::Component::SafePointer<CuetrailEditor> (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->takeFocusBackAfterOwnPress();
+    };
+
+    juce::MessageManager::callAsync (takeFocusBack);
+}
+
+bool CuetrailEditor::wasPressedJustNow() const
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto sincePress = juce::Time::getCurrentTime() - mouse.getLastMouseDownTime();
+    const auto pressedAt = getLocalPoint (nullptr, mouse.getLastMouseDownPosition().roundToInt());
+    const auto askedForKeys = textEditor != nullptr ? getLocalBounds() : getLocalBounds().withTrimmedBottom (toolbarHeight);
+
+    return sincePress.inMilliseconds() < ownPressFocusMs && askedForKeys.contains (pressedAt);
+}
+
+void CuetrailEditor::takeFocusBackAfterOwnPress()
+{
+    if (! isShowing() || juce::Component::getCurrentlyFocusedComponent() != nullptr)
+        return;
+
+    if (textEditor != nullptr)
+        textEditor->grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
+}
+
 //==============================================================================
 void CuetrailEditor::moveKeyboardFocus (bool forward)
 {

@@ -49,6 +49,8 @@ CHORD = (560, "Am7", 14.0)
 # mixer (Alt+M) puts Cuetrail's processor in the same spot.
 MAIN_WINDOW = (40, 40, 1348, 713)
 CUETRAIL_PROCESSOR = (330, 207)
+CUETRAIL_WINDOW = "Cuetrail (by Brindlecraft)"
+OPEN_TRIES = 6
 
 CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
@@ -201,17 +203,22 @@ class ArdourWindow:
         return next(iter(windows_named(re.escape(title))), None)
 
     def open_cuetrail(self):
+        """A double-click on the processor toggles its window, and Ardour may
+        take a while to draw the mixer or to map the window: each try waits
+        for the window before it double-clicks again."""
         x, y = CUETRAIL_PROCESSOR
         xdotool("windowactivate", "--sync", self.main, "key", "alt+m")
-        time.sleep(1.0)
-
-        def plugin_window():
-            found = self.find("Cuetrail (by Brindlecraft)")
+        for _ in range(OPEN_TRIES):
+            time.sleep(1.5)
+            found = self.find(CUETRAIL_WINDOW)
             if found is None:
                 xdotool("mousemove", "--window", self.main, x, y, "click", "--repeat", "2", "--delay", "80", "1")
+                try:
+                    found = wait_for(lambda: self.find(CUETRAIL_WINDOW), 8, "Cuetrail's window")
+                except Failure:
+                    continue
             return found
-
-        return wait_for(plugin_window, 60, "Cuetrail's window after a double-click on it in the mixer")
+        raise Failure(f"Cuetrail's window did not open after {OPEN_TRIES} double-clicks on it in the mixer")
 
     def stop(self):
         os.killpg(self.process.pid, signal.SIGKILL)
