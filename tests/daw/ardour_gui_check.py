@@ -50,7 +50,8 @@ CHORD = (560, "Am7", 14.0)
 MAIN_WINDOW = (40, 40, 1348, 713)
 CUETRAIL_PROCESSOR = (330, 207)
 CUETRAIL_WINDOW = "Cuetrail (by Brindlecraft)"
-OPEN_TRIES = 6
+OPEN_TRIES = 4
+OPEN_WAIT = 20  # seconds after a double-click; a cold start under load is slow
 
 CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
@@ -205,7 +206,8 @@ class ArdourWindow:
     def open_cuetrail(self):
         """A double-click on the processor toggles its window, and Ardour may
         take a while to draw the mixer or to map the window: each try waits
-        for the window before it double-clicks again."""
+        long for the window, since a double-click while it is on its way
+        closes it again."""
         x, y = CUETRAIL_PROCESSOR
         xdotool("windowactivate", "--sync", self.main, "key", "alt+m")
         for _ in range(OPEN_TRIES):
@@ -214,7 +216,7 @@ class ArdourWindow:
             if found is None:
                 xdotool("mousemove", "--window", self.main, x, y, "click", "--repeat", "2", "--delay", "80", "1")
                 try:
-                    found = wait_for(lambda: self.find(CUETRAIL_WINDOW), 8, "Cuetrail's window")
+                    found = wait_for(lambda: self.find(CUETRAIL_WINDOW), OPEN_WAIT, "Cuetrail's window")
                 except Failure:
                     continue
             return found
