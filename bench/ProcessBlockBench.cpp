@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 // One audio block as a host runs it: the host writes the input into the
 // buffer, then calls processBlock. The baseline processor does nothing in
 // processBlock, so the ratio shows what taking the transport snapshot adds
@@ -66,12 +68,14 @@ void runBlocks (benchmark::State& state)
     }
 }
 
-/** Blocks of a playing transport whose position moves on, in runs of a
-    thousand: before each run the listening thread empties its queue, so that
-    every block of the run finds room in it, as it does in real time. */
+/** Blocks of a playing transport whose position moves on, in runs that fit
+    the listening queue (half a second at 48 kHz): before each run the
+    listening thread empties its queue, so that every block of the run finds
+    room in it, as it does in real time. A longer run would fill the queue,
+    and the blocks that it skips would cost next to nothing. */
 void runPlayingBlocks (benchmark::State& state, bool listening)
 {
-    constexpr int blocksPerRun = 1000;
+    constexpr int blocksPerRun = 32;
     CuetrailProcessor processor;
     FakePlayHead playHead;
     processor.setPlayHead (&playHead);
@@ -92,6 +96,8 @@ void runPlayingBlocks (benchmark::State& state, bool listening)
 
     while (state.KeepRunningBatch (blocksPerRun))
     {
+        const auto runStart = std::chrono::steady_clock::now();
+
         for (int i = 0; i < blocksPerRun; ++i, ++block)
         {
             for (int channel = 0; channel < 2; ++channel)
@@ -103,9 +109,8 @@ void runPlayingBlocks (benchmark::State& state, bool listening)
             benchmark::ClobberMemory();
         }
 
-        state.PauseTiming();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - runStart).count());
         processor.flushChordListening();
-        state.ResumeTiming();
     }
 
     processor.setChordListening (false);
@@ -134,7 +139,10 @@ void ProcessBlock (benchmark::State& state)
 
 BENCHMARK (ProcessBlock_Baseline)->Arg (64)->Arg (512);
 BENCHMARK (ProcessBlock)->Arg (64)->Arg (512);
-BENCHMARK (ProcessBlockListening_Baseline)->Arg (512);
-BENCHMARK (ProcessBlockListening)->Arg (512);
+// Timed around each run alone, since pausing the benchmark's timer for the
+// flush costs more than a block; and for less time than the others, since
+// every run waits for the analysis of its blocks.
+BENCHMARK (ProcessBlockListening_Baseline)->Arg (512)->UseManualTime()->MinTime (0.02);
+BENCHMARK (ProcessBlockListening)->Arg (512)->UseManualTime()->MinTime (0.02);
 
 BENCHMARK_MAIN();
