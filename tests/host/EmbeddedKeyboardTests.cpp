@@ -101,6 +101,46 @@ TEST_CASE ("Every marker clicked into the embedded window takes the text typed i
     CHECK (savedStateHolds (hosted.component(), allXml));
 }
 
+TEST_CASE ("A host that keeps the focus that each click gives it still leaves every marker the text typed into it", "[host][editor][focus]")
+{
+    HostedEditor hosted (HostWindow::FocusHandling::keepsIt);
+    auto& window = hosted.window();
+
+    // The window manager gives the new window the focus too: the host's late
+    // answer to that must not land while the first text is typed.
+    REQUIRE (hosted.runLoop.runUntil ([&]
+                                      { return window.timesItTookTheFocusLate() > 0; },
+                                      5s));
+
+    const std::vector<TypedMarker> markers {
+        { 100, { XK_i, XK_n, XK_t, XK_r, XK_o }, "<Note ppq=\"2.5\" text=\"intro\" chord=\"0\"/>" },
+        { 200, { XK_v, XK_e, XK_r, XK_s, XK_e }, "<Note ppq=\"5.0\" text=\"verse\" chord=\"0\"/>" },
+        { 300, { XK_c, XK_o, XK_d, XK_a }, "<Note ppq=\"7.5\" text=\"coda\" chord=\"0\"/>" },
+    };
+
+    for (const auto& marker : markers)
+    {
+        // The user types once the host has had its turn with the focus.
+        const auto takenBefore = window.timesItTookTheFocusLate();
+        window.click (hosted.toWindow (marker.x), hosted.toWindow (emptyLaneY), hosted.runLoop);
+        REQUIRE (hosted.runLoop.runUntil ([&]
+                                          { return window.timesItTookTheFocusLate() > takenBefore; },
+                                          5s));
+        awaitTheKeys (hosted);
+
+        auto keys = marker.keys;
+        keys.push_back (XK_Return);
+        window.pressKeys (keys, hosted.runLoop);
+    }
+
+    CHECK (hosted.runLoop.runUntil ([&]
+                                    { return savedStateHolds (hosted.component(), xmlOf (markers)); },
+                                    5s));
+    INFO (saveState (hosted.component()));
+    CHECK (savedStateHolds (hosted.component(), xmlOf (markers)));
+    CHECK (window.takeReceivedKeys().empty());
+}
+
 TEST_CASE ("Keys that the lane does not use reach the host's window, and the lane's own keys do not", "[host][editor][focus]")
 {
     HostedEditor hosted;

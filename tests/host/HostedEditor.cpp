@@ -218,9 +218,10 @@ Display* openDisplayAsAHost()
 }
 } // namespace
 
-HostWindow::HostWindow (int width, int height, HostRunLoop& loop)
+HostWindow::HostWindow (int width, int height, HostRunLoop& loop, FocusHandling handling)
     : display (openDisplayAsAHost())
     , servingLoop (loop)
+    , focusHandling (handling)
 {
     if (display == nullptr)
         throw std::runtime_error ("no X display: run the host tests under Xvfb");
@@ -401,15 +402,32 @@ void HostWindow::serveEvents()
                  || (event.type == FocusIn && event.xfocus.window == window))
         {
             XSetInputFocus (display, focusProxy, RevertToParent, CurrentTime);
-            focusHandOverDue = std::chrono::steady_clock::now() + std::chrono::milliseconds (40);
+            // A host that keeps the focus answers late, as a busy toolkit does.
+            const auto secondMoveMs = focusHandling == FocusHandling::keepsIt ? 300 : 40;
+            secondFocusMoveDue = std::chrono::steady_clock::now() + std::chrono::milliseconds (secondMoveMs);
         }
     }
 
-    if (focusHandOverDue.has_value() && std::chrono::steady_clock::now() >= *focusHandOverDue)
+    if (secondFocusMoveDue.has_value() && std::chrono::steady_clock::now() >= *secondFocusMoveDue)
     {
-        focusHandOverDue.reset();
-        handFocusToTheView();
+        secondFocusMoveDue.reset();
+        makeSecondFocusMove();
     }
+}
+
+void HostWindow::makeSecondFocusMove()
+{
+    if (focusHandling == FocusHandling::handsItToTheView)
+    {
+        handFocusToTheView();
+        return;
+    }
+
+    // The toolkit's late answer to the window manager lands after the view
+    // took the focus for the click.
+    XSetInputFocus (display, focusProxy, RevertToParent, CurrentTime);
+    XFlush (display);
+    ++lateFocusTakings;
 }
 
 void HostWindow::handFocusToTheView()
@@ -451,7 +469,7 @@ VST3::UID controllerClassOf (Vst::IComponent& component)
 }
 } // namespace
 
-HostedEditor::HostedEditor()
+HostedEditor::HostedEditor (HostWindow::FocusHandling focusHandling)
     : controller (cuetrailModule().getFactory().createInstance<Vst::IEditController> (controllerClassOf (hosted.component())))
 {
     if (controller == nullptr || controller->initialize (&controllerContext) != kResultOk)
@@ -474,7 +492,7 @@ HostedEditor::HostedEditor()
 
     view->setFrame (&runLoop);
     view->getSize (&viewSize);
-    hostWindow = std::make_unique<HostWindow> (viewSize.getWidth(), viewSize.getHeight(), runLoop);
+    hostWindow = std::make_unique<HostWindow> (viewSize.getWidth(), viewSize.getHeight(), runLoop, focusHandling);
 
     if (view->attached (reinterpret_cast<void*> (hostWindow->windowId()), kPlatformTypeX11EmbedWindowID) != kResultOk)
         throw std::runtime_error ("the view does not attach to the host's window");

@@ -101,11 +101,18 @@ private:
     toolkits do: it takes part in the window manager's focus protocol, which
     gives the focus to the host's top-level window on every click, takes the
     focus into a small window of its own, and a few turns of its run loop
-    later hands it to the view. */
+    later hands it to the view, or keeps it there. */
 class HostWindow
 {
 public:
-    HostWindow (int width, int height, HostRunLoop&);
+    /** What the host does with the focus that the window manager gives it. */
+    enum class FocusHandling
+    {
+        handsItToTheView,
+        keepsIt // as Ardour's plug-in window does: a moment later it takes the focus into its own small window again
+    };
+
+    HostWindow (int width, int height, HostRunLoop&, FocusHandling);
     ~HostWindow();
 
     unsigned long windowId() const { return window; }
@@ -116,6 +123,10 @@ public:
     /** Whether the display's keyboard focus is in the view's window, where
         keys typed now go to the view. */
     bool viewHasTheFocus() const;
+
+    /** How many times a host that keeps the focus has taken it back into its
+        own small window, a moment after the window manager gave it. */
+    int timesItTookTheFocusLate() const { return lateFocusTakings; }
 
     /** A left click at a point of the window, through the X server. */
     void click (int x, int y, HostRunLoop&);
@@ -150,6 +161,7 @@ private:
     void moveThePointerTo (int x, int y, HostRunLoop&);
     void sendKey (unsigned long keysym, bool pressed, HostRunLoop&);
     void serveEvents();
+    void makeSecondFocusMove();
     void handFocusToTheView();
 
     _XDisplay* display = nullptr;
@@ -157,8 +169,10 @@ private:
     unsigned long focusProxy = 0;
     unsigned long takeFocusAtom = 0;
     HostRunLoop& servingLoop;
+    FocusHandling focusHandling;
+    int lateFocusTakings = 0;
     std::vector<ReceivedKey> receivedKeys;
-    std::optional<std::chrono::steady_clock::time_point> focusHandOverDue;
+    std::optional<std::chrono::steady_clock::time_point> secondFocusMoveDue;
 };
 
 /** One instance as a host runs it with its window open: the component and the
@@ -167,7 +181,7 @@ private:
 class HostedEditor
 {
 public:
-    HostedEditor();
+    explicit HostedEditor (HostWindow::FocusHandling = HostWindow::FocusHandling::handsItToTheView);
     ~HostedEditor();
 
     Steinberg::Vst::IComponent& component() { return hosted.component(); }
