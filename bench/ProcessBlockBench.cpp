@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 // One audio block as a host runs it: the host writes the input into the
 // buffer, then calls processBlock. The baseline processor does nothing in
@@ -68,6 +70,28 @@ void runBlocks (benchmark::State& state)
     }
 }
 
+/** Waits for the listening thread to analyse what is queued, with this
+    thread kept busy meanwhile: a thread that slept through the wait would
+    start the next run on a core gone cold, which the baseline's runs, with
+    nothing to wait for, never do. Listening off, there is nothing to wait
+    for here either. */
+void flushWithoutSleeping (CuetrailProcessor& processor)
+{
+    if (! processor.isChordListening())
+        return;
+
+    std::atomic<bool> flushed { false };
+    std::thread flusher ([&processor, &flushed]
+                         {
+                             processor.flushChordListening();
+                             flushed = true; });
+
+    while (! flushed.load())
+        benchmark::DoNotOptimize (flushed);
+
+    flusher.join();
+}
+
 /** Blocks of a playing transport whose position moves on, in runs that fit
     the listening queue (half a second at 48 kHz): before each run the
     listening thread empties its queue, so that every block of the run finds
@@ -110,7 +134,7 @@ void runPlayingBlocks (benchmark::State& state, bool listening)
         }
 
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - runStart).count());
-        processor.flushChordListening();
+        flushWithoutSleeping (processor);
     }
 
     processor.setChordListening (false);

@@ -183,6 +183,7 @@ void ChordListening::prepare (double sampleRate, int maximumBlockSize)
     headerQueue = std::make_unique<SingleReaderQueue<BlockHeader>> ((size_t) queuedBlocks);
     preparedSampleRate = sampleRate;
     playing = false;
+    transportPlaying = false;
 
     if (enabled.load())
         setEnabled (true);
@@ -230,20 +231,29 @@ void ChordListening::hear (const juce::AudioBuffer<float>& audio, const juce::Au
     if (! enabled.load() || sampleQueue == nullptr)
         return;
 
-    if (! position.getIsPlaying())
-    {
-        playing = false;
-        return;
-    }
+    if (position.getIsPlaying() != transportPlaying)
+        noteTransportPlaying (position.getIsPlaying());
 
-    if (! playing.exchange (true))
-        ++playStarts;
+    if (! transportPlaying)
+        return;
 
     if (! isHeardTransport (position) || audio.getNumSamples() <= 0)
         return;
 
     const auto signature = *position.getTimeSignature();
-    push (audio, { audio.getNumSamples(), *position.getPpqPosition(), *position.getBpm(), signature.numerator, signature.denominator, playStarts.load() }, renderingOffline);
+    push (audio, { audio.getNumSamples(), *position.getPpqPosition(), *position.getBpm(), signature.numerator, signature.denominator, playStarts }, renderingOffline);
+}
+
+// The analysis thread reads whether the transport plays, so the audio thread
+// writes it only when it changes: a write to that line every block would
+// wait for it to come back from the other core.
+void ChordListening::noteTransportPlaying (bool isPlaying)
+{
+    transportPlaying = isPlaying;
+    playing.store (isPlaying, std::memory_order_release);
+
+    if (isPlaying)
+        ++playStarts;
 }
 
 bool ChordListening::hasRoomFor (int numSamples)

@@ -77,6 +77,7 @@ private:
         juce::uint32 play = 0; // which start of the transport the block belongs to
     };
 
+    void noteTransportPlaying (bool);
     bool push (const juce::AudioBuffer<float>&, const BlockHeader&, bool renderingOffline);
     bool hasRoomFor (int numSamples);
     bool hasCaughtUp();
@@ -96,11 +97,14 @@ private:
 
     std::atomic<bool> enabled { false };
     std::atomic<bool> playing { false };
-    std::atomic<juce::uint32> playStarts { 0 };
     std::atomic<bool> analysing { false }; // the thread takes blocks
-    bool catchingUp = false; // audio thread only: a block was left unheard
 
-    mutable juce::CriticalSection heardLock;
+    // The audio thread's own, on a line that the analysis thread never reads.
+    alignas (64) bool transportPlaying = false;
+    juce::uint32 playStarts = 0; // which start of the transport a block belongs to
+    bool catchingUp = false; // a block was left unheard
+
+    alignas (64) mutable juce::CriticalSection heardLock;
     std::optional<Heard> heard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordListening)
