@@ -183,7 +183,6 @@ void ChordListening::prepare (double sampleRate, int maximumBlockSize)
     headerQueue = std::make_unique<SingleReaderQueue<BlockHeader>> ((size_t) queuedBlocks);
     preparedSampleRate = sampleRate;
     playing = false;
-    transportPlaying = false;
 
     if (enabled.load())
         setEnabled (true);
@@ -231,10 +230,12 @@ void ChordListening::hear (const juce::AudioBuffer<float>& audio, const juce::Au
     if (! enabled.load() || sampleQueue == nullptr)
         return;
 
-    if (position.getIsPlaying() != transportPlaying)
-        noteTransportPlaying (position.getIsPlaying());
+    const auto isPlaying = position.getIsPlaying();
 
-    if (! transportPlaying)
+    if (isPlaying != playing.load (std::memory_order_relaxed))
+        noteTransportPlaying (isPlaying);
+
+    if (! isPlaying)
         return;
 
     if (! isHeardTransport (position) || audio.getNumSamples() <= 0)
@@ -249,7 +250,6 @@ void ChordListening::hear (const juce::AudioBuffer<float>& audio, const juce::Au
 // wait for it to come back from the other core.
 void ChordListening::noteTransportPlaying (bool isPlaying)
 {
-    transportPlaying = isPlaying;
     playing.store (isPlaying, std::memory_order_release);
 
     if (isPlaying)

@@ -96,12 +96,11 @@ private:
     double preparedSampleRate = 0.0;
 
     std::atomic<bool> enabled { false };
-    std::atomic<bool> playing { false };
+    std::atomic<bool> playing { false }; // written by the audio thread alone
     std::atomic<bool> analysing { false }; // the thread takes blocks
 
     // The audio thread's own, on a line that the analysis thread never reads.
-    alignas (64) bool transportPlaying = false;
-    juce::uint32 playStarts = 0; // which start of the transport a block belongs to
+    alignas (64) juce::uint32 playStarts = 0; // which start of the transport a block belongs to
     bool catchingUp = false; // a block was left unheard
 
     alignas (64) mutable juce::CriticalSection heardLock;

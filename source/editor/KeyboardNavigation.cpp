@@ -133,8 +133,7 @@ void CuetrailEditor::focusGained (FocusChangeType)
 // that opens no edit may open a file dialog, which keeps the focus.
 void CuetrailEditor::focusOfChildComponentChanged (FocusChangeType)
 {
-    if (hasKeyboardFocus (true) || juce::Component::getCurrentlyFocusedComponent() != nullptr
-        || ! wasPressedJustNow())
+    if (juce::Component::getCurrentlyFocusedComponent() != nullptr || ! wasPressedJustNow())
         return;
 
     const auto takeFocusBack = [safeThis = juce::Component::SafePointer<CuetrailEditor> (this)]
