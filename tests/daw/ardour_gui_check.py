@@ -51,6 +51,7 @@ MAIN_WINDOW = (40, 40, 1348, 713)
 CUETRAIL_PROCESSOR = (330, 207)
 CUETRAIL_WINDOW = "Cuetrail (by Brindlecraft)"
 OPEN_TRIES = 4
+MIXER_TRIES = 3
 OPEN_WAIT = 20  # seconds after a double-click; a cold start under load is slow
 
 CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
@@ -108,6 +109,12 @@ class Display:
                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                                       ctypes.POINTER(ctypes.c_uint)]
         self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.c_void_p
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XGetPixel.restype = ctypes.c_ulong
+        self.x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        self.x.XDestroyImage.argtypes = [ctypes.c_void_p]
         self.display = self.x.XOpenDisplay(None)
         if not self.display:
             raise Failure("cannot open the X display")
@@ -127,6 +134,16 @@ class Display:
         if children:
             self.x.XFree(children)
         return parent.value, kids
+
+    def colour(self, window, x, y):
+        """The colour of one pixel of a window, or None if it cannot be read."""
+        all_planes, z_pixmap = 0xFFFFFFFF, 2
+        image = self.x.XGetImage(self.display, window, x, y, 1, 1, all_planes, z_pixmap)
+        if not image:
+            return None
+        value = self.x.XGetPixel(image, 0, 0)
+        self.x.XDestroyImage(image)
+        return value
 
     def is_inside(self, window, ancestor):
         while window not in (0, 1):
@@ -203,13 +220,34 @@ class ArdourWindow:
             raise Failure(f"Ardour ended with {self.process.returncode}")
         return next(iter(windows_named(re.escape(title))), None)
 
-    def open_cuetrail(self):
-        """A double-click on the processor toggles its window, and Ardour may
-        take a while to draw the mixer or to map the window: each try waits
-        long for the window, since a double-click while it is on its way
-        closes it again."""
+    def show_mixer(self, display):
+        """Alt+M switches between the editor and the mixer, and a press that
+        comes while Ardour is still busy with the session is lost; so the key
+        is pressed again only while the spot of Cuetrail's processor keeps the
+        editor's colour, which holds still once the editor is drawn."""
         x, y = CUETRAIL_PROCESSOR
-        xdotool("windowactivate", "--sync", self.main, "key", "alt+m")
+
+        def steady_colour():
+            before = display.colour(self.main, x, y)
+            time.sleep(1.0)
+            return before is not None and before == display.colour(self.main, x, y) and (before,)
+
+        editor_colour, = wait_for(steady_colour, 30, "Ardour's editor to be drawn")
+        for _ in range(MIXER_TRIES):
+            xdotool("windowactivate", "--sync", self.main, "key", "alt+m")
+            try:
+                wait_for(lambda: display.colour(self.main, x, y) not in (None, editor_colour), OPEN_WAIT, "Ardour's mixer")
+                return
+            except Failure:
+                continue
+        raise Failure(f"Ardour's mixer did not show after {MIXER_TRIES} presses of Alt+M")
+
+    def open_cuetrail(self, display):
+        """A double-click on the processor toggles its window, and Ardour may
+        take a while to map the window: each try waits long for the window,
+        since a double-click while it is on its way closes it again."""
+        x, y = CUETRAIL_PROCESSOR
+        self.show_mixer(display)
         for _ in range(OPEN_TRIES):
             time.sleep(1.5)
             found = self.find(CUETRAIL_WINDOW)
@@ -290,7 +328,7 @@ def check(bundle, root, log):
         ardour = ArdourWindow(folder, environment, log)
         report("Ardour's window is open on the session")
         display = Display()
-        plugin_window = ardour.open_cuetrail()
+        plugin_window = ardour.open_cuetrail(display)
         view = view_in(display, plugin_window)
         report("Cuetrail's window is open")
 
