@@ -28,9 +28,12 @@ if ((${#missing[@]} > 0)); then
     if [[ "$(id -u)" != 0 ]]; then
         sudo_cmd=(sudo)
     fi
+    # Another installation running on the machine holds apt's locks for a
+    # while: wait for it rather than fail.
+    lock_wait=(-o DPkg::Lock::Timeout=600)
     echo "setup: installing ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+    "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
 fi
 
 if [[ -z "${CUETRAIL_JUCE_DIR:-}" ]]; then
