@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -12,6 +13,18 @@ constexpr double jumpTolerance = 0.05;
 
 // The loudness that no chord is judged against falls to a tenth over about 70 beats.
 constexpr float loudnessMemory = 0.967f;
+
+// The loudest beats of late that do not count for it: a burst of up to five
+// beats (about a second at 200 BPM) leaves the beats after it their level.
+constexpr size_t loudestBeatsPassedOver = 5;
+
+// A chord is written only where the position advanced over this much of it,
+// in beats: a scrub or a stretch between jumps hears no chord whole.
+constexpr double leastHeardBeats = 0.95;
+
+constexpr double farthestHeardBeat = 1.0e9;
+constexpr double fastestHeardTempo = 10000.0;
+constexpr int largestHeardMeter = 128;
 
 // A tone of the chord other than its root is the bass when it sounds this
 // much more than the root over the chord's span, and most on its first beat
@@ -55,7 +68,32 @@ BeatPlace ChordAnalyser::BeatGrid::placeOf (long long beat) const noexcept
     return BeatPlace::otherBeat;
 }
 
+float ChordAnalyser::RecentLoudness::add (float level) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        levels[i] *= loudnessMemory;
+
+    levels[next] = level;
+    next = (next + 1) % levels.size();
+    count = std::min (count + 1, levels.size());
+
+    auto ranked = levels;
+    const auto rank = std::min (count, loudestBeatsPassedOver + 1);
+    const auto end = ranked.begin() + (std::ptrdiff_t) count;
+    std::nth_element (ranked.begin(), ranked.begin() + (std::ptrdiff_t) (rank - 1), end, std::greater<float>());
+    return ranked[rank - 1];
+}
+
 //==============================================================================
+bool ChordAnalyser::canHear (double ppq, double bpm, int numerator, int denominator) noexcept
+{
+    // Each comparison is false for a number that is not one.
+    return std::abs (ppq) <= farthestHeardBeat
+           && bpm > 0.0 && bpm <= fastestHeardTempo
+           && numerator >= 1 && numerator <= largestHeardMeter
+           && denominator >= 1 && denominator <= largestHeardMeter;
+}
+
 ChordAnalyser::ChordAnalyser (double rate)
     : sampleRate (rate)
     , features (rate)
@@ -66,7 +104,7 @@ ChordAnalyser::ChordAnalyser (double rate)
 
 void ChordAnalyser::analyse (const float* samples, int numSamples, double ppqOfFirstSample, double bpm, int numerator, int denominator)
 {
-    if (numSamples <= 0)
+    if (numSamples <= 0 || ! canHear (ppqOfFirstSample, bpm, numerator, denominator))
         return;
 
     followClock (ppqOfFirstSample, numerator, denominator);
@@ -109,6 +147,9 @@ void ChordAnalyser::followClock (double ppq, int numerator, int denominator)
         }
     }
 
+    if (! heardBefore)
+        stretchStart = ppq;
+
     heardBefore = true;
 }
 
@@ -121,6 +162,7 @@ void ChordAnalyser::endStretch()
     writeMarkers();
 
     markedState.reset();
+    runUpChord.reset();
     noChordBeats = 0;
     heardBefore = false;
 }
@@ -189,8 +231,9 @@ void ChordAnalyser::closeBeat()
     chroma.explained = (float) (openBeat->explained / openBeat->weight);
     chroma.silentShare = (float) (openBeat->silent / openBeat->weight);
 
-    loudestLately = std::max (chroma.level, loudestLately * loudnessMemory);
-    chroma.relativeLevel = loudestLately > 0.0f ? chroma.level / loudestLately : 0.0f;
+    const auto loudLately = recentLoudness.add (chroma.level);
+    chroma.relativeLevel = chroma.level <= 0.0f ? 0.0f : chroma.level < loudLately ? chroma.level / loudLately
+                                                                                   : 1.0f;
 
     PitchClassProfile heard;
 
@@ -201,6 +244,7 @@ void ChordAnalyser::closeBeat()
 
     ScoredBeat beat;
     beat.ppq = grid.startOf (openBeat->index);
+    beat.heard = std::clamp ((std::min (beat.ppq + grid.beatLength, expectedPpq) - std::max (beat.ppq, stretchStart)) / grid.beatLength, 0.0, 1.0);
     beat.place = grid.placeOf (openBeat->index);
     beat.beatsPerBar = grid.beatsPerBar;
     beat.scores = scoreChords (chroma);
@@ -215,6 +259,9 @@ void ChordAnalyser::writeMarkers()
 {
     for (const auto& beat : settledBeats)
     {
+        if (runUpChord.has_value() && beat.ppq >= 0.0)
+            settleRunUpChord (beat);
+
         if (beat.state == ChordVocabulary::noChord)
         {
             if (noChordBeats == 0)
@@ -225,7 +272,7 @@ void ChordAnalyser::writeMarkers()
             const auto afterChord = markedState.has_value() && *markedState != ChordVocabulary::noChord;
 
             if (afterChord && noChordBeats + beat.beatsHeld >= beat.beatsPerBar)
-                mark (noChordStart, noChordSymbol, ChordVocabulary::noChord);
+                mark (noChordStart, noChordSymbol, ChordVocabulary::noChord, beat.heardBeats);
 
             ++noChordBeats;
             continue;
@@ -234,16 +281,38 @@ void ChordAnalyser::writeMarkers()
         noChordBeats = 0;
 
         if (markedState != beat.state)
-            mark (beat.ppq, symbolOf (beat), beat.state);
+            mark (beat.ppq, symbolOf (beat), beat.state, beat.heardBeats);
     }
 
     settledBeats.clear();
 }
 
-void ChordAnalyser::mark (double ppq, const juce::String& symbol, int state)
+void ChordAnalyser::mark (double ppq, const juce::String& symbol, int state, double heardBeats)
 {
-    settledChords.push_back ({ ppq, symbol });
     markedState = state;
+
+    if (state != ChordVocabulary::noChord && heardBeats < leastHeardBeats)
+        return;
+
+    // Before the song's start only a chord that goes on into it counts, and
+    // it is written where the song starts.
+    if (ppq < 0.0)
+    {
+        if (state != ChordVocabulary::noChord)
+            runUpChord = symbol;
+
+        return;
+    }
+
+    settledChords.push_back ({ ppq, symbol });
+}
+
+void ChordAnalyser::settleRunUpChord (const SettledBeat& firstInSong)
+{
+    if (firstInSong.state == markedState)
+        settledChords.push_back ({ 0.0, *runUpChord });
+
+    runUpChord.reset();
 }
 
 juce::String ChordAnalyser::symbolOf (const SettledBeat& beat) const
@@ -279,8 +348,16 @@ std::optional<HeardChord> ChordAnalyser::chordBeingHeard() const
 {
     const auto held = smoothing.latestUnsettled();
 
-    if (! held || (held->followsSettled && held->state == markedState))
+    if (! held)
         return std::nullopt;
+
+    if (held->followsSettled && held->state == markedState)
+    {
+        if (runUpChord.has_value())
+            return HeardChord { 0.0, *runUpChord };
+
+        return std::nullopt;
+    }
 
     if (held->state == ChordVocabulary::noChord)
     {
@@ -290,10 +367,10 @@ std::optional<HeardChord> ChordAnalyser::chordBeingHeard() const
         if (! afterChord || beatsOfNoChord < grid.beatsPerBar)
             return std::nullopt;
 
-        return HeardChord { held->followsSettled ? noChordStart : held->ppq, noChordSymbol };
+        return HeardChord { std::max (0.0, held->followsSettled ? noChordStart : held->ppq), noChordSymbol };
     }
 
     SettledBeat beat;
     beat.state = held->state;
-    return HeardChord { held->ppq, symbolOf (beat) };
+    return HeardChord { std::max (0.0, held->ppq), symbolOf (beat) };
 }

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,12 +41,25 @@ public:
     /** One block of mono samples with the host's position of its first
         sample (quarter notes), tempo (quarter notes per minute) and time
         signature. Blocks have any size, from 1 sample up, and sizes change.
-        The caller passes only blocks whose position is finite, tempo finite
-        and positive, and time signature at least 1/1. A block whose position
+        A block that canHear refuses is passed over. A block whose position
         does not follow on from the previous one (a loop, a locate) ends the
         chord being heard at the jump, and analysis goes on from the new
-        position. */
+        position.
+
+        Any samples may come: numbers that are not finite, denormals and
+        samples beyond +80 dBFS are heard as silence, so that they cost
+        no more than the beats they fall in. What plays before beat 0 is
+        heard as the run-up to the first bar: a chord that sounds there
+        and on into the song is settled at beat 0, and nothing before it. */
     void analyse (const float* samples, int numSamples, double ppqOfFirstSample, double bpm, int numerator, int denominator);
+
+    /** Whether a block at this position, tempo and time signature can be
+        heard: a finite position no further than a billion quarter notes
+        from the song's start either way, a tempo above 0 and up to 10,000
+        BPM, and a time signature from 1/1 up to 128/128. Beyond them lie
+        no songs, only numbers that would overflow the beats' count or
+        make the smoothing's bar without end. */
+    static bool canHear (double ppq, double bpm, int numerator, int denominator) noexcept;
 
     /** The chords settled since the last call, in beat order. */
     std::vector<HeardChord> takeSettledChords();
@@ -85,13 +99,30 @@ private:
         double silent = 0.0;
     };
 
+    /** The level of the loudest beats of late, which a beat's own level is
+        judged against: the sixth loudest of the latest 64 beats, each
+        fading to a tenth over about 70 beats. A burst of a few beats (a
+        spike, a feedback loop's howl) never sets it, so the beats after
+        one are not taken for quiet ones. */
+    class RecentLoudness
+    {
+    public:
+        /** Adds a beat's level; returns the level of the loudest of late, with it. */
+        float add (float level) noexcept;
+
+    private:
+        std::array<float, 64> levels {};
+        size_t count = 0, next = 0;
+    };
+
     void followClock (double ppq, int numerator, int denominator);
     void endStretch();
     void takeFrames();
     void addFrame (const ChromaFrame& frame);
     void closeBeat();
     void writeMarkers();
-    void mark (double ppq, const juce::String& symbol, int state);
+    void mark (double ppq, const juce::String& symbol, int state, double heardBeats);
+    void settleRunUpChord (const SettledBeat& firstInSong);
     juce::String symbolOf (const SettledBeat& beat) const;
 
     const double sampleRate;
@@ -105,14 +136,16 @@ private:
     BeatGrid grid;
     std::optional<BeatGrid> nextGrid;
     std::optional<OpenBeat> openBeat;
-    float loudestLately = 0.0f;
+    RecentLoudness recentLoudness;
 
     bool heardBefore = false;
     double expectedPpq = 0.0;
+    double stretchStart = 0.0; // where the position last started to advance without a jump
 
     // What the markers written in this stretch say: the state of the latest
     // one, and how long the settled beats have held no chord since.
     std::optional<int> markedState;
+    std::optional<juce::String> runUpChord; // a chord begun before beat 0, written there if it sounds on at 0
     int noChordBeats = 0;
     double noChordStart = 0.0;
 

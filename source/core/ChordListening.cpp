@@ -17,15 +17,19 @@ constexpr double nearestOtherChordBeats = 0.5;
 
 constexpr int idleWaitMs = 5;
 
+// An offline block waits for the analysis without a bound on how long it
+// takes; this only bounds how late a writer learns that listening stopped,
+// should a wake-up ever go astray.
+constexpr int longestWaitForRoomMs = 100;
+
 bool isHeardTransport (const juce::AudioPlayHead::PositionInfo& position)
 {
     const auto ppq = position.getPpqPosition();
     const auto bpm = position.getBpm();
     const auto signature = position.getTimeSignature();
 
-    return ppq.hasValue() && std::isfinite (*ppq)
-           && bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0
-           && signature.hasValue() && signature->numerator >= 1 && signature->denominator >= 1;
+    return ppq.hasValue() && bpm.hasValue() && signature.hasValue()
+           && ChordAnalyser::canHear (*ppq, *bpm, signature->numerator, signature->denominator);
 }
 } // namespace
 
@@ -47,6 +51,7 @@ public:
     void flush()
     {
         const auto request = ++flushRequests;
+        listening.blocksQueued.signal();
 
         while (flushesServed.load() < request && isThreadRunning())
             flushed.wait (10);
@@ -61,7 +66,7 @@ private:
 
     void run() override
     {
-        listening.analysing = true;
+        const juce::ScopedNoDenormals noDenormals;
 
         while (! threadShouldExit() && listening.isEnabled())
         {
@@ -75,11 +80,12 @@ private:
             serveFlushes (request);
 
             if (! tookBlocks)
-                wait (idleWaitMs);
+                listening.blocksQueued.wait (idleWaitMs);
         }
 
         // What was queued was heard while listening was on.
         listening.analysing = false;
+        listening.roomMade.signal();
         analyseQueuedBlocks();
         endPass();
         serveFlushes (flushRequests.load());
@@ -104,6 +110,7 @@ private:
         for (auto queued = listening.numQueuedBlocks(); queued > 0 && listening.takeBlock (header, samples); --queued)
         {
             tookAny = true;
+            listening.wakeWaitingWriter();
 
             if (! pass.has_value() || pass->play != header.play)
             {
@@ -136,7 +143,26 @@ private:
     void writeSettledChords()
     {
         for (const auto& chord : analyser.takeSettledChords())
-            listening.store.addToRunUnlessChordNear (pass->run, { chord.beat, chord.symbol, true }, nearestOtherChordBeats);
+            write ({ chord.beat, chord.symbol, true });
+    }
+
+    void write (const Note& chord)
+    {
+        auto& store = listening.store;
+
+        if (store.addToRunUnlessChordNear (pass->run, chord, nearestOtherChordBeats) || ! restoredSince (pass->run))
+            return;
+
+        // The host restored a state: the run's markers are gone with the
+        // list they were in, and the pass goes on over the restored one.
+        store.finishRun (pass->run);
+        pass->run = store.startRun (MarkerChange::Kind::listening);
+        store.addToRunUnlessChordNear (pass->run, chord, nearestOtherChordBeats);
+    }
+
+    bool restoredSince (const MarkerStore::Run& run) const
+    {
+        return run.restoresAtStart != listening.store.restores();
     }
 
     void publishChordBeingHeard()
@@ -171,12 +197,12 @@ ChordListening::ChordListening (MarkerStore& markers)
 ChordListening::~ChordListening()
 {
     enabled = false;
-    thread.reset();
+    stopAnalysis();
 }
 
 void ChordListening::prepare (double sampleRate, int maximumBlockSize)
 {
-    thread.reset();
+    stopAnalysis();
 
     const auto numSamples = juce::jmax ((int) std::ceil (sampleRate * queuedSeconds), 2 * juce::jmax (maximumBlockSize, 1));
     sampleQueue = std::make_unique<SingleReaderQueue<float>> ((size_t) numSamples);
@@ -190,7 +216,7 @@ void ChordListening::prepare (double sampleRate, int maximumBlockSize)
 
 void ChordListening::release()
 {
-    thread.reset();
+    stopAnalysis();
     sampleQueue.reset();
     headerQueue.reset();
     preparedSampleRate = 0.0;
@@ -203,13 +229,28 @@ void ChordListening::setEnabled (bool shouldListen)
     // Switched off, the thread ends its pass and stops; switched on, a new
     // one starts with the next block.
     if (! shouldListen || (thread != nullptr && ! thread->isThreadRunning()))
-        thread.reset();
+        stopAnalysis();
 
     if (shouldListen && thread == nullptr && preparedSampleRate > 0.0)
-    {
-        thread = std::make_unique<AnalysisThread> (*this, preparedSampleRate);
-        thread->startThread();
-    }
+        startAnalysis();
+}
+
+void ChordListening::startAnalysis()
+{
+    // From here on an offline block waits for the thread, which the system
+    // may start long after this returns (on a busy core, only once the
+    // host's render thread yields it).
+    analysing = true;
+    thread = std::make_unique<AnalysisThread> (*this, preparedSampleRate);
+    thread->startThread();
+}
+
+void ChordListening::stopAnalysis()
+{
+    // A block waiting for room learns that listening stopped.
+    roomMade.signal();
+    thread.reset();
+    analysing = false;
 }
 
 void ChordListening::flush()
@@ -278,21 +319,18 @@ bool ChordListening::push (const juce::AudioBuffer<float>& audio, const BlockHea
 
     // Offline, a bounce waits for the analysis to make room; in real time
     // the span goes unheard.
-    if (! renderingOffline && (catchingUp ? ! hasCaughtUp() : ! hasRoomFor (numSamples)))
+    if (renderingOffline)
+    {
+        if (! waitForRoom (numSamples))
+            return false;
+    }
+    else if ((catchingUp && ! hasCaughtUp()) || ! hasRoomFor (numSamples))
     {
         catchingUp = true;
         return false;
     }
 
     catchingUp = false;
-
-    while (! hasRoomFor (numSamples))
-    {
-        if (! enabled.load() || ! analysing.load())
-            return false;
-
-        juce::Thread::sleep (1);
-    }
 
     auto blockStart = 0;
     sampleQueue->write ((size_t) numSamples, [&audio, &blockStart] (float* destination, size_t count)
@@ -302,6 +340,33 @@ bool ChordListening::push (const juce::AudioBuffer<float>& audio, const BlockHea
 
     headerQueue->write (1, [&header] (BlockHeader* destination, size_t)
                         { *destination = header; });
+    return true;
+}
+
+// Offline, a full queue waits until the analysis has freed half of it, so
+// that on a single core the two threads take turns once per quarter second
+// of audio rather than once per block.
+bool ChordListening::waitForRoom (int numSamples)
+{
+    if (hasRoomFor (numSamples))
+        return true;
+
+    writerWaits = true;
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+    blocksQueued.signal();
+
+    while (! (hasCaughtUp() && hasRoomFor (numSamples)))
+    {
+        if (! enabled.load() || ! analysing.load())
+        {
+            writerWaits = false;
+            return false;
+        }
+
+        roomMade.wait (longestWaitForRoomMs);
+    }
+
+    writerWaits = false;
     return true;
 }
 
@@ -361,4 +426,14 @@ bool ChordListening::queueIsEmpty()
 size_t ChordListening::numQueuedBlocks()
 {
     return headerQueue->numReady();
+}
+
+void ChordListening::wakeWaitingWriter()
+{
+    // Pairs with the writer's fence: either it sees the room made, or this
+    // sees that it waits.
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    if (writerWaits.load() && sampleQueue->isHalfFreeAfterReading() && headerQueue->isHalfFreeAfterReading())
+        roomMade.signal();
 }

@@ -19,9 +19,15 @@
     position, tempo and time signature to a first-in first-out queue that
     was allocated up front: it never allocates, locks or waits there, except
     in an offline render, where it waits for room so that a bounce is heard
-    whole. In real time a full queue leaves that span unheard. A thread of
-    its own takes the blocks from the queue, analyses them and writes what it
-    settles, through the marker store.
+    whole, from its first block on, whether or not the analysis thread has
+    started yet. In real time a full queue leaves that span unheard. A thread
+    of its own takes the blocks from the queue, analyses them and writes what
+    it settles, through the marker store; the chords written depend on
+    nothing but the blocks and their positions.
+
+    A host's restore during a pass replaces the markers that the pass wrote
+    into: what it writes after the restore is a step of its own, on the
+    restored markers.
 
     A pass lasts from the transport starting, or listening switched on, to
     the transport stopping or listening switched off. What one pass wrote is
@@ -77,16 +83,20 @@ private:
         juce::uint32 play = 0; // which start of the transport the block belongs to
     };
 
+    void startAnalysis();
+    void stopAnalysis();
     void noteTransportPlaying (bool);
     bool push (const juce::AudioBuffer<float>&, const BlockHeader&, bool renderingOffline);
     bool hasRoomFor (int numSamples);
     bool hasCaughtUp();
+    bool waitForRoom (int numSamples);
     static void writeMono (const juce::AudioBuffer<float>&, int blockStart, float* destination, int numSamples);
 
     // The analysis thread's side.
     bool takeBlock (BlockHeader&, std::vector<float>& samples);
     bool queueIsEmpty();
     size_t numQueuedBlocks();
+    void wakeWaitingWriter();
 
     MarkerStore& store;
     std::unique_ptr<AnalysisThread> thread;
@@ -97,7 +107,12 @@ private:
 
     std::atomic<bool> enabled { false };
     std::atomic<bool> playing { false }; // written by the audio thread alone
-    std::atomic<bool> analysing { false }; // the thread takes blocks
+    std::atomic<bool> analysing { false }; // a thread takes the blocks, or is about to
+
+    // Offline, the audio thread waits on roomMade for the analysis to free
+    // half the queue, and wakes the analysis through blocksQueued first.
+    std::atomic<bool> writerWaits { false };
+    juce::WaitableEvent roomMade, blocksQueued;
 
     // The audio thread's own, on a line that the analysis thread never reads.
     alignas (64) juce::uint32 playStarts = 0; // which start of the transport a block belongs to

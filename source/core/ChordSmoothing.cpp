@@ -105,6 +105,7 @@ void ChordSmoothing::settleFirst (std::vector<SettledBeat>& settled)
     beat.beatsPerBar = window.front().beatsPerBar;
     beat.bass = window.front().bass;
     beat.beatsHeld = 0;
+    beat.heardBeats = 0.0;
 
     for (size_t i = 0; i < window.size() && path[i] == beat.state; ++i)
     {
@@ -112,6 +113,7 @@ void ChordSmoothing::settleFirst (std::vector<SettledBeat>& settled)
             beat.segmentBass[pitchClass] += window[i].bass[pitchClass];
 
         ++beat.beatsHeld;
+        beat.heardBeats += window[i].heard;
     }
 
     settled.push_back (beat);

@@ -22,6 +22,7 @@ struct ScoredBeat
     int beatsPerBar = 4;
     ChordScores scores {};
     PitchClassProfile bass {};
+    double heard = 1.0; // how much of the beat the position advanced over, in beats
 };
 
 /** A beat whose state is decided, with the bass summed over the span that
@@ -37,6 +38,9 @@ struct SettledBeat
     /** How many beats from this one on the best path holds the state, as
         far as the beats heard show. */
     int beatsHeld = 1;
+
+    /** How much of those beats the position advanced over, in beats. */
+    double heardBeats = 1.0;
 };
 
 /** The state that the best path holds at the latest beat. */

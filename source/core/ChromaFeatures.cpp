@@ -13,6 +13,21 @@ constexpr int hopSize = frameSize / 8;
 // About -66 dBFS: a frame quieter than this is silence, whatever its notes.
 constexpr float silenceLevel = 0.0005f;
 
+// Beyond this (+80 dBFS) a sample is no music but a feedback loop's or a
+// fault's: heard as silence, it costs only the beats it falls in, and no sum
+// over a window or a spectrum can overflow.
+constexpr float loudestAudible = 1.0e4f;
+
+// Denormals are silence too, and would only slow the filter down.
+constexpr float quietestAudible = 1.0e-30f;
+
+/** The sample, or silence where it is no audible number (NaN compares false). */
+float audible (float sample) noexcept
+{
+    const auto size = std::abs (sample);
+    return size >= quietestAudible && size <= loudestAudible ? sample : 0.0f;
+}
+
 /** A ramp from 0 at from to 1 at to (falling when from > to), shaped as half a cosine. */
 float ramp (double note, double from, double to)
 {
@@ -62,7 +77,7 @@ void ChromaFeatures::push (const float* input, int numSamples, double firstPpq, 
 
         // The filter's first outputs describe the silence before the first
         // sample, which no frame is centred on.
-        if (decimator.push (input[i], output) && (double) inputsSinceStart > delay)
+        if (decimator.push (audible (input[i]), output) && (double) inputsSinceStart > delay)
             pushDecimated (output, firstPpq + (i - delay) * ppqPerSample, frames);
     }
 }

@@ -146,17 +146,24 @@ void NoteSalience::followTuning() noexcept
     // A tone off pitch by a fraction of a semitone puts its peak that far
     // from a note's centre point; summed over the spectrum as phases of the
     // three-point cycle, the peaks show the tuning.
-    auto real = 0.0, imaginary = 0.0;
+    auto real = 0.0, imaginary = 0.0, total = 0.0;
 
     for (int bin = 0; bin < numLogBins; ++bin)
     {
         const auto turns = (double) (bin % binsPerSemitone) / binsPerSemitone;
         real += logSpectrum[(size_t) bin] * std::cos (twoPi * turns);
         imaginary += logSpectrum[(size_t) bin] * std::sin (twoPi * turns);
+        total += logSpectrum[(size_t) bin];
     }
 
-    tuningReal = tuningMemory * tuningReal + real;
-    tuningImaginary = tuningMemory * tuningImaginary + imaginary;
+    // Each frame has one vote, as long as its peaks are clear, however loud
+    // it is: a burst many times louder than the music would otherwise hold
+    // the tuning for as long as it takes to fade from the memory.
+    if (! (total > 0.0) || ! std::isfinite (total))
+        return;
+
+    tuningReal = tuningMemory * tuningReal + real / total;
+    tuningImaginary = tuningMemory * tuningImaginary + imaginary / total;
 }
 
 float NoteSalience::getTuning() const noexcept

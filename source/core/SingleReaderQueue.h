@@ -62,6 +62,13 @@ public:
         return knownWritten - readSoFar;
     }
 
+    /** Whether half the queue or more is free, as far as the reader has
+        read: what it reads next frees no room before this says so. */
+    bool isHalfFreeAfterReading() const noexcept
+    {
+        return writeCount.load (std::memory_order_acquire) - readSoFar <= items.size() - items.size() / 2;
+    }
+
     /** Reads numItems (no more than numReady said) through take, called as
         fill is, and then frees their room. */
     template <typename Take>

@@ -1,4 +1,5 @@
 #include "editor/CuetrailEditor.h"
+#include "editor/LanePalette.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,6 +16,14 @@ constexpr int stageStripWidth = 70;
 constexpr int listenStripWidth = 70;
 constexpr int midiHandleStripWidth = 84;
 constexpr int resizeCornerSize = 18;
+
+/** A toggle whose on state is plain to see from across the room: lit in
+    the lane's highlight, with dark text. */
+void lightWhenOn (juce::TextButton& toggle)
+{
+    toggle.setColour (juce::TextButton::buttonOnColourId, LanePalette::currentChordBar);
+    toggle.setColour (juce::TextButton::textColourOnId, LanePalette::noteText);
+}
 } // namespace
 
 juce::AudioProcessorEditor* CuetrailProcessor::createEditor()
@@ -59,11 +68,13 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
 
     addChildComponent (stageButton);
     stageButton.setClickingTogglesState (true);
+    lightWhenOn (stageButton);
     stageButton.onClick = [this]
     { switchStage(); };
 
     addChildComponent (listenButton);
     listenButton.setClickingTogglesState (true);
+    lightWhenOn (listenButton);
     listenButton.setToggleState (processorRef.isChordListening(), juce::dontSendNotification);
     listenButton.onClick = [this]
     { switchListening(); };

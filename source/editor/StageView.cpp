@@ -122,15 +122,24 @@ float centredBaseline (const juce::Font& font, juce::Rectangle<float> area)
     return area.getCentreY() + 0.5f * (font.getAscent() - font.getDescent());
 }
 
-/** "bar 12" where the width holds it beside the chord, else the number alone. */
+/** "bar 12" where the width holds it beside the chord, else the number
+    alone; and nothing where the number alone would cut a chord that the
+    width holds whole: the player reads the chord first. */
 juce::String barLabel (const StageContent::Upcoming& upcoming, const juce::Font& chordFont, const juce::Font& barFont, float width)
 {
     const auto number = juce::String (upcoming.bar);
     const auto longLabel = "bar " + number;
-    const auto wholeWidth = juce::GlyphArrangement::getStringWidth (chordFont, shownLine (upcoming.chord, width, chordFont.getHeight()))
-                            + juce::GlyphArrangement::getStringWidth (barFont, longLabel);
+    const auto chord = shownLine (upcoming.chord, width, chordFont.getHeight());
+    const auto chordWidth = juce::GlyphArrangement::getStringWidth (chordFont, chord);
 
-    return wholeWidth <= width ? longLabel : number;
+    if (chordWidth + juce::GlyphArrangement::getStringWidth (barFont, longLabel) <= width)
+        return longLabel;
+
+    const auto fitsWhole = [&chord, &chordFont] (float room)
+    { return juce::GlyphArrangement::getStringWidth (shrunkToFit (chordFont, chord, room), chord) <= room; };
+
+    const auto numberCutsChord = ! fitsWhole (width - juce::GlyphArrangement::getStringWidth (barFont, number)) && fitsWhole (width);
+    return numberCutsChord ? juce::String() : number;
 }
 
 /** The margins, gaps and small type of a band, which follow its height. */

@@ -327,6 +327,28 @@ TEST_CASE ("Where no chord sounds the stage says N.C. in the hint's colour, and 
     CHECK (rendered.boundsOf (LanePalette::currentChordBar).isEmpty());
 }
 
+TEST_CASE ("A chord after the next is drawn whole where the band holds it, before its bar's number", "[stage]")
+{
+    StageContent content;
+    content.chordNow = "C";
+    content.nextChord = "G";
+    content.chordsAfter = { { "N.C.", 5 }, { "Am", 6 }, { "N.C.", 7 } };
+    content.barBeat = "Bar 1 Beat 2";
+    const RenderedView rendered (400, 100, content);
+
+    // The slots as the row divides them: three, with gaps between.
+    const auto row = rendered.layout.chordsAfter;
+    const auto gap = 0.6f * row.getHeight();
+    const auto slotWidth = (row.getWidth() - 2.0f * gap) / 3.0f;
+    const auto slot = [&] (int i)
+    { return row.withX (row.getX() + (float) i * (slotWidth + gap)).withWidth (slotWidth); };
+
+    // N.C. would be cut to make room for its number: the number gives way.
+    // Am, narrower, keeps its number.
+    CHECK_FALSE (rendered.holds (barLabelInk, slot (0)));
+    CHECK (rendered.holds (barLabelInk, slot (1)));
+}
+
 TEST_CASE ("Each text draws within its own place, however long it is", "[stage]")
 {
     const auto size = GENERATE (from_range (namedSizes), from_range (otherSizes));

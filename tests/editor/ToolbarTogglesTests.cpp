@@ -92,3 +92,30 @@ TEST_CASE ("The Stage toggle shows the stage view in the lane's band, where pres
     CHECK (view.lastAnnouncement() == "Showing the lane");
     CHECK (f.pressKeyOnWindow (juce::KeyPress (juce::KeyPress::homeKey)));
 }
+
+TEST_CASE ("Stage and Listen are lit while they are on, plain to see beside their off state", "[editor]")
+{
+    CuetrailProcessor processor;
+    CuetrailEditor editor (processor);
+    EditorAccess access (editor);
+
+    const auto meanBrightness = [] (juce::Component& button)
+    {
+        const auto image = button.createComponentSnapshot (button.getLocalBounds());
+        auto sum = 0.0f;
+
+        for (auto y = 0; y < image.getHeight(); ++y)
+            for (auto x = 0; x < image.getWidth(); ++x)
+                sum += image.getPixelAt (x, y).getPerceivedBrightness();
+
+        return sum / (float) (image.getWidth() * image.getHeight());
+    };
+
+    for (auto* toggle : { &access.stageButton(), &access.listenButton() })
+    {
+        CAPTURE (toggle->getButtonText());
+        const auto off = meanBrightness (*toggle);
+        toggle->setToggleState (true, juce::dontSendNotification);
+        CHECK (meanBrightness (*toggle) > off + 0.3f);
+    }
+}

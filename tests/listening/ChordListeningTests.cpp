@@ -1,6 +1,5 @@
 #include "core/CuetrailProcessor.h"
-#include "listening/ToneSongs.h"
-#include "support/FakePlayHead.h"
+#include "listening/ListeningHost.h"
 #include "support/NoteComparison.h"
 #include "support/StateChangeCounter.h"
 
@@ -14,87 +13,11 @@
 
 namespace
 {
-using ToneSongs::chord;
+constexpr double sampleRate = ListeningHost::sampleRate;
+constexpr double bpm = ListeningHost::bpm;
 
-constexpr double sampleRate = 48000.0;
-constexpr double bpm = 120.0;
-
-// Two bars of each chord at 120 BPM in 4/4.
-const std::vector<ToneSongs::Stretch> fourChords {
-    { chord (48, { 60, 64, 67 }), 8.0 }, // C
-    { chord (45, { 57, 60, 64, 67 }), 8.0 }, // Am7
-    { chord (53, { 65, 69, 72 }), 8.0 }, // F
-    { chord (43, { 55, 59, 62, 65 }), 8.0 }, // G7
-};
-
-const std::vector<Note> fourChordMarkers { { 0.0, "C", true }, { 8.0, "Am7", true }, { 16.0, "F", true }, { 24.0, "G7", true } };
-
-/** A processor prepared as a host prepares it, listening, with a play head.
-    The tests hand over audio far faster than it plays, so the host renders
-    offline, as a bounce does, and every block is heard. */
-struct ListeningHost
-{
-    explicit ListeningHost (double rate = sampleRate, int channels = 2, int maximumBlock = 512, bool offline = true)
-        : numChannels (channels)
-    {
-        processor.setPlayHead (&playHead);
-        processor.setNonRealtime (offline);
-        processor.prepareToPlay (rate, maximumBlock);
-        processor.setChordListening (true);
-    }
-
-    ~ListeningHost()
-    {
-        processor.setChordListening (false);
-        processor.releaseResources();
-        processor.setPlayHead (nullptr);
-    }
-
-    /** Plays the audio from the beat on, in blocks whose sizes cycle through
-        blockSizes, the same samples in every channel. */
-    void play (const std::vector<float>& audio, double fromBeat, const std::vector<int>& blockSizes = { 512 }, double rate = sampleRate)
-    {
-        const auto beatsPerSample = bpm / 60.0 / rate;
-        juce::MidiBuffer midi;
-        size_t position = 0;
-
-        for (size_t block = 0; position < audio.size(); ++block)
-        {
-            const auto size = (int) std::min ((size_t) blockSizes[block % blockSizes.size()], audio.size() - position);
-            juce::AudioBuffer<float> buffer (numChannels, size);
-
-            for (int channel = 0; channel < numChannels; ++channel)
-                buffer.copyFrom (channel, 0, audio.data() + position, size);
-
-            playHead.moveTo (fromBeat + (double) position * beatsPerSample, bpm, 4, 4, true);
-            processor.processBlock (buffer, midi);
-            position += (size_t) size;
-        }
-    }
-
-    void stop()
-    {
-        juce::AudioBuffer<float> silence (numChannels, 64);
-        silence.clear();
-        juce::MidiBuffer midi;
-        playHead.moveTo (0.0, bpm, 4, 4, false);
-        processor.processBlock (silence, midi);
-        processor.flushChordListening();
-    }
-
-    std::vector<Note> chords() const
-    {
-        auto notes = processor.copyNotes();
-        notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const Note& n)
-                                     { return ! n.chord; }),
-                     notes.end());
-        return notes;
-    }
-
-    FakePlayHead playHead;
-    CuetrailProcessor processor;
-    const int numChannels;
-};
+const auto& fourChords = FourChords::song;
+const auto& fourChordMarkers = FourChords::markers;
 } // namespace
 
 TEST_CASE ("Listening writes the chords of a progression at the beats where they start", "[listening]")
@@ -293,4 +216,121 @@ TEST_CASE ("The chord being heard is offered until it is written", "[listening]"
 
     host.stop();
     CHECK_FALSE (host.processor.chordBeingHeard().has_value());
+}
+
+namespace
+{
+/** Keeps the calling thread, and the threads that it starts, on one core, as
+    a two-core laptop's busy render thread leaves the analysis no core of its
+    own. */
+class ScopedSingleCore
+{
+public:
+    ScopedSingleCore()
+    {
+#if JUCE_LINUX
+        pinned = sched_getaffinity (0, sizeof (previous), &previous) == 0;
+
+        if (pinned)
+        {
+            cpu_set_t one;
+            CPU_ZERO (&one);
+            CPU_SET (firstCoreOf (previous), &one);
+            pinned = sched_setaffinity (0, sizeof (one), &one) == 0;
+        }
+#endif
+    }
+
+    ~ScopedSingleCore()
+    {
+#if JUCE_LINUX
+        if (pinned)
+            sched_setaffinity (0, sizeof (previous), &previous);
+#endif
+    }
+
+private:
+#if JUCE_LINUX
+    static size_t firstCoreOf (const cpu_set_t& cores)
+    {
+        for (size_t core = 0; core < CPU_SETSIZE; ++core)
+            if (CPU_ISSET (core, &cores))
+                return core;
+
+        return 0;
+    }
+
+    cpu_set_t previous;
+    bool pinned = false;
+#endif
+};
+} // namespace
+
+TEST_CASE ("A bounce hears every block from the first, however late the analysis thread starts", "[listening]")
+{
+    const auto [name, oneCore, preparedAgain] = GENERATE (table<const char*, bool, bool> ({
+        { "played the moment Listen is switched on", false, false },
+        { "with the host's render thread and the analysis on one core", true, false },
+        { "prepared again for the bounce after Listen was switched on", true, true },
+    }));
+
+    SECTION (name)
+    {
+        std::optional<ScopedSingleCore> singleCore;
+
+        if (oneCore)
+            singleCore.emplace();
+
+        ListeningHost host;
+
+        if (preparedAgain)
+            host.processor.prepareToPlay (sampleRate, 512);
+
+        host.play (ToneSongs::render (fourChords, bpm, sampleRate), 0.0);
+        host.stop();
+        CHECK (host.chords() == fourChordMarkers);
+    }
+}
+
+TEST_CASE ("A host's restore in the middle of a pass: listening goes on over the restored markers, as a step of its own", "[listening]")
+{
+    ListeningHost host;
+    const auto audio = ToneSongs::render (fourChords, bpm, sampleRate);
+    const auto half = (std::ptrdiff_t) (audio.size() / 2);
+
+    host.play ({ audio.begin(), audio.begin() + half }, 0.0);
+    host.processor.flushChordListening();
+
+    juce::MemoryBlock preset;
+    {
+        CuetrailProcessor source;
+        source.addNote (2.0, "Verse", false);
+        source.getStateInformation (preset);
+    }
+
+    host.processor.setStateInformation (preset.getData(), (int) preset.getSize());
+    host.play ({ audio.begin() + half, audio.end() }, 16.0);
+    host.stop();
+
+    CHECK (host.processor.copyNotes() == std::vector<Note> { { 2.0, "Verse", false }, { 16.0, "F", true }, { 24.0, "G7", true } });
+
+    REQUIRE (host.processor.markers.undo().has_value());
+    CHECK (host.processor.copyNotes() == std::vector<Note> { { 2.0, "Verse", false } });
+    CHECK_FALSE (host.processor.markers.undo().has_value());
+}
+
+TEST_CASE ("A position that jumps every block, as a scrub does, writes no chord", "[listening]")
+{
+    ListeningHost host;
+    const auto audio = ToneSongs::render (fourChords, bpm, sampleRate);
+    auto ppq = 0.0;
+
+    for (size_t position = 0; position + 512 <= audio.size(); position += 512)
+    {
+        host.playBlock (audio.data() + position, 512, ppq);
+        ppq = std::fmod (ppq + 1.37, 32.0);
+    }
+
+    host.stop();
+    CHECK (host.chords().empty());
 }
