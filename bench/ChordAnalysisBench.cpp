@@ -1,4 +1,6 @@
 #include "core/ChordAnalysis.h"
+#include "core/CuetrailProcessor.h"
+#include "support/FakePlayHead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +9,10 @@
 
 // The chord analysis of 30 seconds of 48 kHz audio in 512-sample blocks,
 // against the real-time length of that audio: the ratio is the share of
-// one core that listening takes while a song plays.
+// one core that listening takes while a song plays. And a bounce of the
+// same audio through the processor with Listen on, as a host renders it
+// offline, against the analysis alone: what the queue, the waits and the
+// analysis thread add (run it under taskset -c 0 for a single core).
 
 namespace
 {
@@ -48,22 +53,75 @@ const std::vector<float>& audio()
     return samples;
 }
 
-void ChordAnalysis (benchmark::State& state)
+double ppqAt (size_t sample)
+{
+    return (double) sample * bpm / 60.0 / sampleRate;
+}
+
+double secondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+double analyseAlone()
 {
     const auto& samples = audio();
+    const auto start = std::chrono::steady_clock::now();
+    ChordAnalyser analyser (sampleRate);
+
+    for (size_t position = 0; position + blockSize <= samples.size(); position += blockSize)
+        analyser.analyse (samples.data() + position, blockSize, ppqAt (position), bpm, 4, 4);
+
+    analyser.finishStretch();
+    benchmark::DoNotOptimize (analyser.takeSettledChords());
+    return secondsSince (start);
+}
+
+void ChordAnalysis (benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime (analyseAlone());
+}
+
+void OfflineBounce (benchmark::State& state)
+{
+    const auto& samples = audio();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
 
     for (auto _ : state)
     {
+        CuetrailProcessor processor;
+        FakePlayHead playHead;
+        processor.setPlayHead (&playHead);
+        processor.setNonRealtime (true);
+        processor.prepareToPlay (sampleRate, blockSize);
+
         const auto start = std::chrono::steady_clock::now();
-        ChordAnalyser analyser (sampleRate);
+        processor.setChordListening (true);
 
         for (size_t position = 0; position + blockSize <= samples.size(); position += blockSize)
-            analyser.analyse (samples.data() + position, blockSize, (double) position * bpm / 60.0 / sampleRate, bpm, 4, 4);
+        {
+            buffer.copyFrom (0, 0, samples.data() + position, blockSize);
+            buffer.copyFrom (1, 0, samples.data() + position, blockSize);
+            playHead.moveTo (ppqAt (position), bpm, 4, 4, true);
+            processor.processBlock (buffer, midi);
+        }
 
-        analyser.finishStretch();
-        benchmark::DoNotOptimize (analyser.takeSettledChords());
-        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        playHead.moveTo (ppqAt (samples.size()), bpm, 4, 4, false);
+        processor.processBlock (buffer, midi);
+        processor.flushChordListening();
+        state.SetIterationTime (secondsSince (start));
+
+        processor.setChordListening (false);
+        processor.setPlayHead (nullptr);
     }
+}
+
+void OfflineBounce_Baseline (benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime (analyseAlone());
 }
 
 // The real-time length of the audio, as the time of one iteration.
@@ -76,5 +134,7 @@ void ChordAnalysis_Baseline (benchmark::State& state)
 
 BENCHMARK (ChordAnalysis)->Unit (benchmark::kMillisecond)->UseManualTime();
 BENCHMARK (ChordAnalysis_Baseline)->Unit (benchmark::kMillisecond)->UseManualTime();
+BENCHMARK (OfflineBounce)->Unit (benchmark::kMillisecond)->UseManualTime();
+BENCHMARK (OfflineBounce_Baseline)->Unit (benchmark::kMillisecond)->UseManualTime();
 
 BENCHMARK_MAIN();
