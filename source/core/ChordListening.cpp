@@ -205,8 +205,8 @@ void ChordListening::prepare (double sampleRate, int maximumBlockSize)
     stopAnalysis();
 
     const auto numSamples = juce::jmax ((int) std::ceil (sampleRate * queuedSeconds), 2 * juce::jmax (maximumBlockSize, 1));
-    sampleQueue = std::make_unique<SingleReaderQueue<float>> ((size_t) numSamples);
-    headerQueue = std::make_unique<SingleReaderQueue<BlockHeader>> ((size_t) queuedBlocks);
+    sampleQueue = std::make_unique<LockFreeFifo<float>> ((size_t) numSamples);
+    headerQueue = std::make_unique<LockFreeFifo<BlockHeader>> ((size_t) queuedBlocks);
     preparedSampleRate = sampleRate;
     playing = false;
 
@@ -434,6 +434,6 @@ void ChordListening::wakeWaitingWriter()
     // sees that it waits.
     std::atomic_thread_fence (std::memory_order_seq_cst);
 
-    if (writerWaits.load() && sampleQueue->isHalfFreeAfterReading() && headerQueue->isHalfFreeAfterReading())
+    if (writerWaits.load() && sampleQueue->isHalfFree() && headerQueue->isHalfFree())
         roomMade.signal();
 }

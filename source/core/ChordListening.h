@@ -2,7 +2,7 @@
 
 #include "core/ChordAnalysis.h"
 #include "core/MarkerStore.h"
-#include "core/SingleReaderQueue.h"
+#include "core/LockFreeFifo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -101,8 +101,8 @@ private:
     MarkerStore& store;
     std::unique_ptr<AnalysisThread> thread;
 
-    std::unique_ptr<SingleReaderQueue<float>> sampleQueue;
-    std::unique_ptr<SingleReaderQueue<BlockHeader>> headerQueue;
+    std::unique_ptr<LockFreeFifo<float>> sampleQueue;
+    std::unique_ptr<LockFreeFifo<BlockHeader>> headerQueue;
     double preparedSampleRate = 0.0;
 
     std::atomic<bool> enabled { false };
