@@ -126,6 +126,44 @@ private:
     const MarkerId id;
     const juce::String before, after;
 };
+
+/** Many texts changed by one command. Undone or redone whole or not at all:
+    a marker that has gone since leaves the step unable to run. */
+class Retexts final : public MarkerStep
+{
+public:
+    explicit Retexts (std::vector<TextChange> textChanges)
+        : changes (std::move (textChanges))
+    {
+    }
+
+    bool undo (MarkerList& list) override { return setTexts (list, &TextChange::before); }
+    bool redo (MarkerList& list) override { return setTexts (list, &TextChange::after); }
+
+private:
+    bool setTexts (MarkerList& list, juce::String TextChange::*text) const
+    {
+        std::vector<size_t> indices;
+        indices.reserve (changes.size());
+
+        for (const auto& change : changes)
+        {
+            const auto index = list.indexOf (change.id);
+
+            if (index < 0)
+                return false;
+
+            indices.push_back ((size_t) index);
+        }
+
+        for (size_t i = 0; i < changes.size(); ++i)
+            list.setText (indices[i], changes[i].*text);
+
+        return true;
+    }
+
+    const std::vector<TextChange> changes;
+};
 } // namespace
 
 std::unique_ptr<MarkerStep> MarkerStep::addition (std::vector<MarkerId> addedIds)
@@ -146,6 +184,11 @@ std::unique_ptr<MarkerStep> MarkerStep::move (MarkerId id, double beatBefore, do
 std::unique_ptr<MarkerStep> MarkerStep::retext (MarkerId id, juce::String textBefore, juce::String textAfter)
 {
     return std::make_unique<Retext> (id, std::move (textBefore), std::move (textAfter));
+}
+
+std::unique_ptr<MarkerStep> MarkerStep::retexts (std::vector<TextChange> changes)
+{
+    return std::make_unique<Retexts> (std::move (changes));
 }
 
 //==============================================================================

@@ -20,14 +20,15 @@ struct MarkerChange
         move,
         retext,
         import,
-        listening
+        listening,
+        transposition
     };
 
     Kind kind = Kind::none;
     MarkerId id = 0; // the marker of a change to one marker
     Note before; // the marker before a move or a retext, and the deleted one
     Note after; // the marker after a move or a retext, and the added one
-    size_t count = 0; // what an import or a listening pass added
+    size_t count = 0; // what an import or a listening pass added, or a transposition changed
 
     bool happened() const noexcept { return kind != Kind::none; }
 };
@@ -53,12 +54,21 @@ public:
     static std::unique_ptr<MarkerStep> deletion (MarkerId, Note deleted);
     static std::unique_ptr<MarkerStep> move (MarkerId, double beatBefore, double beatAfter);
     static std::unique_ptr<MarkerStep> retext (MarkerId, juce::String textBefore, juce::String textAfter);
+
+    /** The texts of several markers changed at once. */
+    struct TextChange
+    {
+        MarkerId id;
+        juce::String before, after;
+    };
+
+    static std::unique_ptr<MarkerStep> retexts (std::vector<TextChange>);
 };
 
 /** The user's changes of the marker list, each one step that can be undone
     and redone: a marker added with its text, a text changed, a marker
     deleted, a marker moved, the markers of one imported file or one
-    listening pass.
+    listening pass, the chords of one transposition.
 
     Steps name markers by identity, so a change by another writer to other
     markers leaves them valid. Only a restore, which replaces the list the

@@ -187,6 +187,45 @@ MarkerChange MarkerStore::retext (MarkerId id, const juce::String& text)
     return change;
 }
 
+MarkerChange MarkerStore::retextAll (MarkerChange::Kind kind, const std::function<std::vector<juce::String> (const std::vector<Note>&)>& newTexts)
+{
+    MarkerChange change;
+
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        const auto texts = newTexts (list.notes());
+
+        if (texts.size() != list.size())
+            return {};
+
+        std::vector<MarkerStep::TextChange> changes;
+        size_t heldBytes = 0;
+
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            const auto& before = list.notes()[i].text;
+
+            if (before == texts[i])
+                continue;
+
+            changes.push_back ({ list.ids()[i], before, texts[i] });
+            heldBytes += MarkerHistory::bytesOf (before) + MarkerHistory::bytesOf (texts[i]);
+            list.setText (i, texts[i]);
+        }
+
+        if (changes.empty())
+            return {};
+
+        MarkerChange made;
+        made.kind = kind;
+        made.count = changes.size();
+        change = recordStep (made, MarkerStep::retexts (std::move (changes)), heldBytes);
+    }
+
+    tellUser (change);
+    return change;
+}
+
 MarkerChange MarkerStore::remove (MarkerId id)
 {
     MarkerChange change;

@@ -101,6 +101,13 @@ public:
     void dropPending (MarkerId);
 
     MarkerChange retext (MarkerId, const juce::String& text);
+
+    /** Gives every marker the text that newTexts finds for it, from the
+        whole list as it is (a text for each marker, in list order), as one
+        step of the given kind whose count is the number of texts changed;
+        nothing when none changes. */
+    MarkerChange retextAll (MarkerChange::Kind, const std::function<std::vector<juce::String> (const std::vector<Note>&)>& newTexts);
+
     MarkerChange remove (MarkerId);
 
     /** Moves a marker to a beat, clamped at 0, as one step. */

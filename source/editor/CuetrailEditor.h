@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/CuetrailProcessor.h"
+#include "editor/ChordTransposing.h"
 #include "editor/HostKeyForwarding.h"
 #include "editor/LaneAccessibility.h"
+#include "editor/LeadSheetInterchange.h"
 #include "editor/StageView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,7 +34,9 @@
     through the formats under source/interchange/, which know nothing of the
     editor), FileDialogHandlers.cpp (the Export... and Import... dialogs),
     FileDropping.cpp (files dropped onto the window) and MidiDragHandle.cpp
-    (the MIDI export dragged out).
+    (the MIDI export dragged out). Features of their own are classes of their
+    own, each one member: LeadSheetInterchange (MusicXML and ChordPro files)
+    and ChordTransposing (the chords moved by semitones).
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
     , public juce::FileDragAndDropTarget
@@ -62,7 +66,8 @@ public:
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
 
-    /** Imports each text or MIDI file among them, in order, one import each. */
+    /** Imports each text, MIDI or MusicXML file among them, in order, one
+        import each. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     //==============================================================================
@@ -97,10 +102,14 @@ public:
     static constexpr int ownPressFocusMs = 500;
 
     //==============================================================================
-    /** The text export of all markers in the cached tempo and time signature. */
+    /** The export of all markers in the cached tempo and time signature: a
+        MusicXML lead sheet to a file named .musicxml, a ChordPro chart to
+        one named .cho, the text export to any other. */
     void exportNotesToFile (const juce::File&);
 
-    /** Appends the markers of a text or MIDI file, as one step of the history. */
+    /** Appends the markers of a file, as one step of the history: MusicXML
+        from a file named .musicxml, .xml or .mxl, text or MIDI from any
+        other. */
     void importNotesFromFile (const juce::File&);
 
     /** A Standard MIDI File of all markers in the cached tempo and time
@@ -117,6 +126,8 @@ public:
 private:
     friend struct EditorAccess; // the test suite's window onto the view state
     friend class LaneAccessibility;
+    friend class LeadSheetInterchange;
+    friend class ChordTransposing;
 
     void timerCallback() override;
 
@@ -317,6 +328,8 @@ private:
     // Both are destroyed after the components that they look at or listen to.
     LaneAccessibility laneAccessibility { *this };
     HostKeyForwarding hostKeys { *this };
+    LeadSheetInterchange leadSheets { *this };
+    ChordTransposing chordTransposing { *this };
     std::unique_ptr<juce::MouseListener> toolbarPressFocus;
 
     /** The in-place text field: the framework's text editor, which also

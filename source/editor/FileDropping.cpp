@@ -11,7 +11,7 @@ constexpr float dropHoverFontHeight = 14.0f;
 
 bool isImportable (const juce::String& path)
 {
-    return juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension ("txt;mid;midi");
+    return juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension ("txt;mid;midi;musicxml;mxl");
 }
 } // namespace
 

@@ -10,6 +10,12 @@
 
 void CuetrailEditor::exportNotesToFile (const juce::File& file)
 {
+    if (LeadSheetInterchange::exportsAsLeadSheet (file))
+    {
+        leadSheets.exportTo (file);
+        return;
+    }
+
     writeTextExportFile (file, processorRef.copyNotes(), cachedTransport.tempoAndMeter(), juce::Time::getCurrentTime());
 }
 
@@ -33,6 +39,12 @@ bool CuetrailEditor::parseNoteLine (const juce::String& line, double& position, 
 // makes meanwhile ends the run: nothing is added to the restored list.
 void CuetrailEditor::importNotesFromFile (const juce::File& file)
 {
+    if (LeadSheetInterchange::importsAsMusicXml (file))
+    {
+        leadSheets.importFrom (file);
+        return;
+    }
+
     auto& store = processorRef.markers;
     auto run = store.startRun (MarkerChange::Kind::import);
 

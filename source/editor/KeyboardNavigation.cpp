@@ -219,6 +219,9 @@ bool CuetrailEditor::handleLaneKey (const juce::KeyPress& key)
         return true;
     }
 
+    if (chordTransposing.handleKey (key))
+        return true;
+
     if (const auto selected = selectedMarker(); selected >= 0)
         return handleSelectionKey (key, selected);
 

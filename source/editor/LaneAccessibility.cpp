@@ -522,6 +522,7 @@ void LaneAccessibility::announceChange (const MarkerChange& change)
             announceImport (change.count);
             break;
         case Kind::listening:
+        case Kind::transposition: // said by the transposing, which knows by how much
         case Kind::none:
             break;
     }
@@ -553,6 +554,8 @@ juce::String LaneAccessibility::stepDescription (const MarkerChange& change) con
             return "importing " + count ("marker");
         case Kind::listening:
             return "writing " + count ("heard chord");
+        case Kind::transposition:
+            return "transposing " + count ("chord");
         case Kind::none:
             break;
     }
@@ -579,6 +582,16 @@ void LaneAccessibility::announceImport (size_t numImported, size_t numLeftOut)
     if (numLeftOut > 0)
         sentence << "; " << markersThatDoNotFit (numLeftOut);
 
+    announce (sentence);
+}
+
+void LaneAccessibility::announceTransposition (size_t numChords, const juce::String& interval)
+{
+    announce ("Transposed " + juce::String ((juce::uint64) numChords) + (numChords == 1 ? " chord " : " chords ") + interval);
+}
+
+void LaneAccessibility::announceProblem (const juce::String& sentence)
+{
     announce (sentence);
 }
 

@@ -61,6 +61,12 @@ public:
     /** "Imported 12 markers"; with markers that did not fit, how many. */
     void announceImport (size_t numImported, size_t numLeftOut = 0);
 
+    /** "Transposed 12 chords up a tone". */
+    void announceTransposition (size_t numChords, const juce::String& interval);
+
+    /** Says why an import added nothing. */
+    void announceProblem (const juce::String& sentence);
+
     /** Says that a restore kept only the markers that fit. */
     void announceRestoreCut (size_t numLeftOut);
 

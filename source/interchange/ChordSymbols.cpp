@@ -1,7 +1,5 @@
 #include "interchange/ChordSymbols.h"
 
-#include <optional>
-
 namespace
 {
 /** One quality: every way of writing it after the root, and its intervals in
@@ -54,89 +52,107 @@ const ChordQuality chordQualities[] = {
 constexpr int rootOctaveStart = 48; // C3
 constexpr int bassOctaveStart = 36; // C2
 
-/** Reads a note name with an optional accidental from the start of the text
-    as a pitch class from 0 (C) to 11 (B), and says how many characters it took. */
-std::optional<int> readPitchClass (const juce::String& text, int& length)
+/** Reads a note name with an optional accidental at the index of the text. */
+std::optional<SpelledNote> readNote (const juce::String& text, int start)
 {
-    constexpr int naturals[] = { 9, 11, 0, 2, 4, 5, 7 }; // A to G
-
-    const auto letter = text[0];
+    const auto letter = text[start];
 
     if (letter < 'A' || letter > 'G')
         return std::nullopt;
 
-    auto pitchClass = naturals[letter - 'A'];
-    length = 1;
+    SpelledNote note { letter, 0, false, start, 1 };
+    const auto accidental = text[start + 1];
 
-    if (text[1] == '#')
+    if (accidental == '#' || accidental == sharpSign[0])
+        note.alter = 1;
+    else if (accidental == 'b' || accidental == flatSign[0])
+        note.alter = -1;
+
+    if (note.alter != 0)
     {
-        ++pitchClass;
-        ++length;
-    }
-    else if (text[1] == 'b')
-    {
-        pitchClass += 11;
-        ++length;
+        note.withSign = accidental == sharpSign[0] || accidental == flatSign[0];
+        note.length = 2;
     }
 
-    return pitchClass % 12;
+    return note;
 }
 
-const ChordQuality* findQuality (const juce::String& spelling)
+// The signs read like the letters, in the quality as in the notes.
+const ChordQuality* findQuality (const juce::String& written)
 {
+    const auto spelling = written.replace (sharpSign, "#").replace (flatSign, "b");
+
     for (const auto& quality : chordQualities)
         if (quality.spellings.contains (spelling))
             return &quality;
 
     return nullptr;
 }
-
-std::optional<int> readBass (const juce::String& text)
-{
-    auto length = 0;
-    const auto pitchClass = readPitchClass (text, length);
-
-    if (! pitchClass || length != text.length())
-        return std::nullopt;
-
-    return pitchClass;
-}
 } // namespace
 
-std::vector<int> chordSymbolNotes (const juce::String& symbol)
+int SpelledNote::pitchClass() const
 {
-    // The signs read like the letters, in the quality as in the notes.
-    const auto text = symbol.trim().replace (sharpSign, "#").replace (flatSign, "b");
+    constexpr int naturals[] = { 9, 11, 0, 2, 4, 5, 7 }; // A to G
+    return (naturals[letter - 'A'] + alter + 12) % 12;
+}
 
-    auto rootLength = 0;
-    const auto root = readPitchClass (text, rootLength);
+std::optional<ChordSymbol> parseChordSymbol (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto lead = text.length() - text.trimStart().length();
+    const auto root = readNote (text, lead);
 
-    if (! root)
-        return {};
+    if (trimmed.isEmpty() || ! root)
+        return std::nullopt;
 
     // The whole rest as a quality first, for the one with a slash of its own
     // (6/9); else a slash chord's bass after the last slash.
-    const auto rest = text.substring (rootLength);
+    const auto rest = trimmed.substring (root->length);
     const auto slash = findQuality (rest) != nullptr ? -1 : rest.lastIndexOfChar ('/');
-    const auto* quality = findQuality (slash < 0 ? rest : rest.substring (0, slash));
+    const auto written = slash < 0 ? rest : rest.substring (0, slash);
+    const auto* quality = findQuality (written);
 
     if (quality == nullptr)
+        return std::nullopt;
+
+    ChordSymbol symbol { *root, std::nullopt, written, quality->spellings[0], quality->intervals };
+
+    if (slash >= 0)
+    {
+        const auto bassStart = lead + root->length + slash + 1;
+        symbol.bass = readNote (text, bassStart);
+
+        if (! symbol.bass || bassStart + symbol.bass->length != lead + trimmed.length())
+            return std::nullopt;
+    }
+
+    return symbol;
+}
+
+juce::StringArray canonicalChordQualities()
+{
+    juce::StringArray qualities;
+
+    for (const auto& quality : chordQualities)
+        qualities.add (quality.spellings[0]);
+
+    return qualities;
+}
+
+std::vector<int> chordSymbolNotes (const juce::String& text)
+{
+    const auto symbol = parseChordSymbol (text);
+
+    if (! symbol)
         return {};
 
     std::vector<int> notes;
 
-    if (slash >= 0)
-    {
-        const auto bass = readBass (rest.substring (slash + 1));
+    if (symbol->bass)
+        notes.push_back (bassOctaveStart + symbol->bass->pitchClass());
 
-        if (! bass)
-            return {};
-
-        notes.push_back (bassOctaveStart + *bass);
-    }
-
-    for (const auto interval : quality->intervals)
-        notes.push_back (rootOctaveStart + *root + interval);
+    for (const auto interval : symbol->intervals)
+        notes.push_back (rootOctaveStart + symbol->root.pitchClass() + interval);
 
     return notes;
 }

@@ -18,7 +18,8 @@ CuetrailDialogSettings exportDialogSettings()
              userDocuments().getChildFile ("cuetrail.txt"),
              textFilePattern,
              juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                 | juce::FileBrowserComponent::warnAboutOverwriting };
+                 | juce::FileBrowserComponent::warnAboutOverwriting,
+             "*.musicxml;*.cho" };
 }
 
 CuetrailDialogSettings importDialogSettings()
@@ -26,5 +27,6 @@ CuetrailDialogSettings importDialogSettings()
     return { "Import cuetrail...",
              userDocuments(),
              textFilePattern,
-             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles };
+             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+             "*.musicxml;*.xml;*.mxl" };
 }

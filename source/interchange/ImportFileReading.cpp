@@ -4,12 +4,9 @@
 #include "interchange/MidiFileFormat.h"
 #include "interchange/TextDecoding.h"
 
-namespace
-{
 // Larger files are not read at all. A million-line export takes about
 // 50 MB, and reading a file costs a few times its size in memory.
-constexpr juce::int64 maximumImportBytes = 128 * 1024 * 1024;
-
+//
 // The whole file or nothing: the read stops at the bound should the file
 // grow after its size was checked.
 juce::MemoryBlock readImportFile (const juce::File& file)
@@ -30,7 +27,6 @@ juce::MemoryBlock readImportFile (const juce::File& file)
 
     return data;
 }
-} // namespace
 
 void readMarkersFromFile (const juce::File& file, const TempoAndMeter& meter, const std::function<void (const Note&)>& addMarker)
 {

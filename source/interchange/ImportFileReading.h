@@ -17,3 +17,10 @@
     A file that is missing, empty or unreadable gives nothing, and so does one
     larger than 128 MiB, whose size is checked before a byte of it is read. */
 void readMarkersFromFile (const juce::File&, const TempoAndMeter&, const std::function<void (const Note&)>& addMarker);
+
+/** The most bytes that an import reads from a file. */
+constexpr juce::int64 maximumImportBytes = 128 * 1024 * 1024;
+
+/** The whole file, or nothing where it is missing, empty, unreadable or
+    larger than maximumImportBytes. */
+juce::MemoryBlock readImportFile (const juce::File&);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CuetrailEditor;
+
+/** Lead sheets and chord charts through the editor's export and import: a
+    file named .musicxml is exported as a MusicXML lead sheet and one named
+    .cho as a ChordPro chart; a file named .musicxml, .xml or .mxl is
+    imported as MusicXML. Every other name goes the text or MIDI way.
+
+    The import reads the whole file before it adds anything, so that one it
+    cannot read adds nothing: it says why, in a message box and to a screen
+    reader. What it reads is one step of the history, bound like every
+    import.
+
+    Message thread only, like the editor that owns it. */
+class LeadSheetInterchange
+{
+public:
+    explicit LeadSheetInterchange (CuetrailEditor&);
+    ~LeadSheetInterchange();
+
+    static bool exportsAsLeadSheet (const juce::File&);
+    static bool importsAsMusicXml (const juce::File&);
+
+    void exportTo (const juce::File&);
+    void importFrom (const juce::File&);
+
+private:
+    void showProblem (const juce::String& sentence);
+
+    CuetrailEditor& editor;
+    juce::ScopedMessageBox problemMessage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LeadSheetInterchange)
+};
