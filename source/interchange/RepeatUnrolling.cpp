@@ -108,9 +108,9 @@ private:
         if (measure.endingNumbers.isEmpty())
             return pass < measure.backwardRepeatTimes;
 
-        // Within an ending: back while a later ending of the section waits
-        // for the next pass.
-        for (auto j = i + 1; j < count() && ! (measures[(size_t) j].forwardRepeat); ++j)
+        // Within an ending: back while this ending or a later one of the
+        // section waits for the next pass.
+        for (auto j = i; j < count() && (j == i || ! measures[(size_t) j].forwardRepeat); ++j)
             if (measures[(size_t) j].endingNumbers.contains (pass + 1))
                 return true;
 

@@ -26,8 +26,8 @@ struct MeasureRepeats
 /** The measures in the order they are played, as indices, at most maxPlayed
     of them: each section between repeat signs played as often as its
     backward repeat says (twice unless told), each ending on the passes that
-    its numbers name, and a backward repeat within an ending taken while a
-    later ending awaits a later pass. A da capo or a dal segno is taken once,
+    its numbers name, and a backward repeat within an ending taken while
+    that ending or a later one awaits the next pass. A da capo or a dal segno is taken once,
     and after it the repeats are not: the music then ends at a fine, goes on
     at the coda from a to coda, and passes over the endings that lead back. */
 std::vector<int> playedMeasureOrder (const std::vector<MeasureRepeats>&, size_t maxPlayed);
