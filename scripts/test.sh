@@ -16,6 +16,12 @@ if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} ardour jackd2 xdotool
     echo "test: Ardour, JACK, xdotool or mido could not be installed; the DAW tests or the mido test will skip" >&2
 fi
 
+# MuseScore 3, LilyPond (for musicxml2ly) and chordii read the lead sheet and
+# the chord chart in the tests labelled tools, which skip without them.
+if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} musescore3 lilypond chordii" scripts/setup.sh; then
+    echo "test: MuseScore, LilyPond or chordii could not be installed; the lead sheet checks with them will skip" >&2
+fi
+
 jobs="$(nproc)"
 cmake --preset test
 cmake --build --preset test --parallel "$jobs"
