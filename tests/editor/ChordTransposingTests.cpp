@@ -39,24 +39,28 @@ struct TransposingFixture : EditorFixture
 };
 
 /** Opens the menu's one submenu, "Transpose chords", with the keyboard and
-    picks its n-th item (from 1), as a user can. The submenu is a window of
-    its own on the desktop, the latest one. */
-void chooseFromSubmenu (int position)
+    presses its item of that name as a screen reader does. The submenu is a
+    window of its own on the desktop, the latest one. */
+void chooseFromSubmenu (const juce::String& item)
 {
     auto* menu = EditorFixture::openMenu();
     REQUIRE (menu != nullptr);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey)); // opens it on its first item
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
     EditorFixture::runMessageLoop();
 
     auto& desktop = juce::Desktop::getInstance();
     auto* submenu = desktop.getComponent (desktop.getNumComponents() - 1);
     REQUIRE (submenu != menu);
 
-    for (auto i = 1; i < position; ++i)
-        submenu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    juce::AccessibilityHandler* itemHandler = nullptr;
 
-    submenu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    for (auto* child : submenu->getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == item)
+            itemHandler = handler;
+
+    REQUIRE (itemHandler != nullptr);
+    itemHandler->getActions().invoke (juce::AccessibilityActionType::press);
     EditorFixture::runMessageLoop();
 }
 
@@ -70,7 +74,7 @@ TEST_CASE ("The menu on empty lane transposes every chord as one step", "[editor
     const StateChangeCounter host (fixture.processor);
 
     fixture.click (emptyLaneX, laneY, EditorFixture::right);
-    chooseFromSubmenu (3); // "Up a tone", after the semitones
+    chooseFromSubmenu ("Up a tone");
 
     CHECK (fixture.texts() == std::vector<juce::String> { "C", "Verse", "G7/B", "Riff" });
     CHECK (fixture.view().cachedNotes() == fixture.processor.copyNotes());
