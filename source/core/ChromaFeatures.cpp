@@ -1,5 +1,7 @@
 #include "core/ChromaFeatures.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,11 +40,10 @@ float ramp (double note, double from, double to)
 
 ChromaFeatures::ChromaFeatures (double sampleRate)
     : decimator (sampleRate, decimatedRate)
-    , transform (transformOrder)
+    , transform (std::make_unique<juce::dsp::FFT> (transformOrder))
     , salience (decimator.getOutputRate(), frameSize)
     , window ((size_t) frameSize)
-    , windowed ((size_t) frameSize)
-    , magnitudes ((size_t) frameSize / 2 + 1)
+    , spectrum (2 * (size_t) frameSize)
     , samples (2 * (size_t) frameSize, 0.0f)
     , positions (2 * (size_t) frameSize, 0.0)
 {
@@ -62,6 +63,8 @@ ChromaFeatures::ChromaFeatures (double sampleRate)
         trebleWeights[(size_t) note] = ramp (midi, 40.0, 50.0) * ramp (midi, 96.0, 88.0);
     }
 }
+
+ChromaFeatures::~ChromaFeatures() = default;
 
 void ChromaFeatures::push (const float* input, int numSamples, double firstPpq, double ppqPerSample, std::vector<ChromaFrame>& frames)
 {
@@ -107,8 +110,8 @@ void ChromaFeatures::makeFrame (std::vector<ChromaFrame>& frames)
     // in silence is silent although its window's edges reach a sound.
     for (int i = 0; i < frameSize; ++i)
     {
-        windowed[(size_t) i] = latest[i] * window[(size_t) i];
-        energy += windowed[(size_t) i] * windowed[(size_t) i];
+        spectrum[(size_t) i] = latest[i] * window[(size_t) i];
+        energy += spectrum[(size_t) i] * spectrum[(size_t) i];
     }
 
     ChromaFrame frame;
@@ -123,10 +126,10 @@ void ChromaFeatures::makeFrame (std::vector<ChromaFrame>& frames)
         return;
     }
 
-    transform.computeMagnitudes (windowed.data(), magnitudes.data());
+    transform->performFrequencyOnlyForwardTransform (spectrum.data(), true);
 
     NoteSalience::Notes notes;
-    salience.analyse (magnitudes.data(), notes, frame.explained);
+    salience.analyse (spectrum.data(), notes, frame.explained);
 
     for (int note = 0; note < NoteSalience::numNotes; ++note)
     {

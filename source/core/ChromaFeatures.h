@@ -1,11 +1,16 @@
 #pragma once
 
 #include "core/Decimator.h"
-#include "core/FourierTransform.h"
 #include "core/NoteSalience.h"
 
 #include <array>
+#include <memory>
 #include <vector>
+
+namespace juce::dsp
+{
+class FFT;
+}
 
 using PitchClassProfile = std::array<float, 12>;
 
@@ -32,6 +37,7 @@ class ChromaFeatures
 {
 public:
     explicit ChromaFeatures (double sampleRate);
+    ~ChromaFeatures();
 
     /** Takes samples whose first is at firstPpq and which follow each other
         every ppqPerSample quarter notes, and appends the frames they finish. */
@@ -48,9 +54,10 @@ private:
     void forgetSignal() noexcept;
 
     Decimator decimator;
-    FourierTransform transform;
+    std::unique_ptr<juce::dsp::FFT> transform;
     NoteSalience salience;
-    std::vector<float> window, windowed, magnitudes;
+    std::vector<float> window;
+    std::vector<float> spectrum; // the windowed frame, transformed in place into its magnitudes
     float windowEnergy = 0.0f;
     std::vector<float> samples;
     std::vector<double> positions;
