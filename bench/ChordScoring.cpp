@@ -60,6 +60,8 @@ Reading read (const juce::String& symbol)
         { "aug", bitsOf ({ 0, 4, 8 }) },
         { "sus4", bitsOf ({ 0, 5, 7 }) },
         { "sus2", bitsOf ({ 0, 2, 7 }) },
+        { "5", bitsOf ({ 0, 7 }) },
+        { "add9", bitsOf ({ 0, 2, 4, 7 }) },
     };
 
     for (const auto& [suffix, intervals] : qualities)

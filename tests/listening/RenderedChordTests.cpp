@@ -41,14 +41,14 @@ TEST_CASE ("Rendered songs are heard chord for chord", "[listening]")
     CAPTURE (plan.name);
 
     const auto song = generate (plan);
-    const juce::TemporaryFile midiFile (".mid"), rawFile (".raw");
+    const juce::TemporaryFile midiFile (".mid"), wavFile (".wav");
     {
         juce::FileOutputStream out (midiFile.getFile());
         REQUIRE (song.midi.writeTo (out));
     }
 
-    REQUIRE (RenderedAudio::render (midiFile.getFile(), rawFile.getFile(), rate));
-    const auto audio = RenderedAudio::readMono (rawFile.getFile());
+    REQUIRE (RenderedAudio::render (midiFile.getFile(), wavFile.getFile(), rate));
+    const auto audio = RenderedAudio::readMono (wavFile.getFile());
     REQUIRE (audio.size() > (size_t) (song.lengthInBeats * 60.0 / plan.bpm * rate * 0.9));
 
     ChordAnalyser analyser (rate);

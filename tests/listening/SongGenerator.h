@@ -37,6 +37,14 @@ struct Arrangement
     BassLine bass = BassLine::roots;
     bool drums = true;
     int melodyProgram = -1; // none when negative
+
+    /** Eighth notes played long-short, the offbeat a third of a beat late. */
+    bool swing = false;
+
+    // The channels' volumes (MIDI controller 7; General MIDI starts at 100),
+    // so that a lead can sound over quiet chords.
+    int chordVolume = 100;
+    int melodyVolume = 100;
 };
 
 /** One song: its tempo and meter, its arrangement, and its chords as
@@ -52,9 +60,48 @@ struct SongPlan
     juce::String progression;
     int repeats = 1;
 
+    /** What kind of song it is, for the benchmark's rows per style. */
+    juce::String style {};
+
+    /** Changes of tempo after the start, as space-separated
+        "quarter-note:bpm" items in order. */
+    juce::String tempoChanges {};
+
     /** Semitones by which every chord is moved, for a set of songs that
         differs from the benchmark's in every note. */
     int transposition = 0;
+};
+
+/** Where the song's beats fall in time: its tempo from the start and its
+    changes, as the MIDI file holds them (a whole number of microseconds per
+    quarter note). */
+class TempoMap
+{
+public:
+    explicit TempoMap (const SongPlan& plan);
+
+    /** The quarter note reached after the seconds. */
+    double beatAt (double seconds) const;
+
+    /** The tempo at the seconds, in quarter notes per minute. */
+    double bpmAt (double seconds) const;
+
+    /** The seconds at which the quarter note is reached. */
+    double secondsAt (double beat) const;
+
+    /** The MIDI file's tempo events' microseconds per quarter note, from each change's beat. */
+    struct Change
+    {
+        double beat = 0.0;
+        int microsecondsPerQuarterNote = 500000;
+        double seconds = 0.0;
+    };
+
+    const std::vector<Change>& getChanges() const { return changes; }
+
+private:
+    const Change& changeAtSeconds (double seconds) const;
+    std::vector<Change> changes;
 };
 
 /** A chord of the truth: its symbol ("N.C." for none) from its beat. */
@@ -76,9 +123,11 @@ struct Song
 Song generate (const SongPlan& plan);
 
 /** The benchmark's songs: pop, blues, jazz, minor keys, waltzes and 6/8,
-    half-bar changes, slash and sus chords, melodies with passing notes,
-    sparse bass stabs, and stretches of drums alone and of silence, on
-    piano, guitars, organ, strings and electric piano, at 70 to 160 BPM. */
+    5/4 and 7/8, half-bar changes and a chord on every beat, slash, sus,
+    power and add9 chords, melodies with passing notes and a lead louder
+    than the chords, swing, tempo changes, sparse bass stabs, and stretches
+    of drums alone and of silence, on piano, guitars, organ, strings and
+    electric piano, at 70 to 160 BPM. */
 std::vector<SongPlan> benchmarkSongs();
 
 /** The songs moved by the semitones, each under a name of its own. */
