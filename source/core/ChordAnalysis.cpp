@@ -162,6 +162,7 @@ void ChordAnalyser::endStretch()
     writeMarkers();
 
     markedState.reset();
+    markedSlashBass = -1;
     runUpChord.reset();
     noChordBeats = 0;
     heardBefore = false;
@@ -235,6 +236,9 @@ void ChordAnalyser::closeBeat()
     chroma.relativeLevel = chroma.level <= 0.0f ? 0.0f : chroma.level < loudLately ? chroma.level / loudLately
                                                                                    : 1.0f;
 
+    const auto explainedLately = recentExplained.add (chroma.explained);
+    chroma.relativeExplained = explainedLately > 0.0f ? std::min (1.0f, chroma.explained / explainedLately) : 1.0f;
+
     PitchClassProfile heard;
 
     for (size_t i = 0; i < 12; ++i)
@@ -280,8 +284,16 @@ void ChordAnalyser::writeMarkers()
 
         noChordBeats = 0;
 
-        if (markedState != beat.state)
+        // The same chord over a bass that moves to another of its tones and
+        // holds there is written again from the bar line, as its inversion
+        // (G, then G/B).
+        const auto bassMoved = beat.place == BeatPlace::barLine && beat.bassHeld && slashBassOf (beat) != markedSlashBass;
+
+        if (markedState != beat.state || bassMoved)
+        {
+            markedSlashBass = slashBassOf (beat);
             mark (beat.ppq, symbolOf (beat), beat.state, beat.heardBeats);
+        }
     }
 
     settledBeats.clear();
@@ -315,20 +327,30 @@ void ChordAnalyser::settleRunUpChord (const SettledBeat& firstInSong)
     runUpChord.reset();
 }
 
-juce::String ChordAnalyser::symbolOf (const SettledBeat& beat) const
+int ChordAnalyser::slashBassOf (const SettledBeat& beat) const
 {
     using namespace ChordVocabulary;
 
-    const auto key = keyFinder.getKey();
     const auto root = rootOf (beat.state);
-    auto symbol = spellPitchClass (root, key) + suffixOf (qualityOf (beat.state));
-
     const auto& bass = beat.segmentBass;
     const auto lowest = (int) (std::max_element (bass.begin(), bass.end()) - bass.begin());
     const auto lowestFirst = (int) (std::max_element (beat.bass.begin(), beat.bass.end()) - beat.bass.begin());
 
     if (lowest != root && lowest == lowestFirst && isChordTone (beat.state, lowest) && bass[(size_t) lowest] > slashBassLead * bass[(size_t) root])
-        symbol << "/" << spellPitchClass (lowest, key);
+        return lowest;
+
+    return -1;
+}
+
+juce::String ChordAnalyser::symbolOf (const SettledBeat& beat) const
+{
+    using namespace ChordVocabulary;
+
+    const auto key = keyFinder.getKey();
+    auto symbol = spellPitchClass (rootOf (beat.state), key) + suffixOf (qualityOf (beat.state));
+
+    if (const auto slashBass = slashBassOf (beat); slashBass >= 0)
+        symbol << "/" << spellPitchClass (slashBass, key);
 
     return symbol;
 }

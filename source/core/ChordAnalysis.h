@@ -124,6 +124,7 @@ private:
     void mark (double ppq, const juce::String& symbol, int state, double heardBeats);
     void settleRunUpChord (const SettledBeat& firstInSong);
     juce::String symbolOf (const SettledBeat& beat) const;
+    int slashBassOf (const SettledBeat& beat) const;
 
     const double sampleRate;
     ChromaFeatures features;
@@ -137,6 +138,7 @@ private:
     std::optional<BeatGrid> nextGrid;
     std::optional<OpenBeat> openBeat;
     RecentLoudness recentLoudness;
+    RecentLoudness recentExplained; // how well the notes explained the clearest beats of late, followed as the loudness is
 
     bool heardBefore = false;
     double expectedPpq = 0.0;
@@ -145,6 +147,7 @@ private:
     // What the markers written in this stretch say: the state of the latest
     // one, and how long the settled beats have held no chord since.
     std::optional<int> markedState;
+    int markedSlashBass = -1; // the pitch class after the latest chord's slash, or -1
     std::optional<juce::String> runUpChord; // a chord begun before beat 0, written there if it sounds on at 0
     int noChordBeats = 0;
     double noChordStart = 0.0;

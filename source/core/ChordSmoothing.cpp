@@ -7,9 +7,12 @@ namespace
 using ChordVocabulary::numStates;
 
 // What a change of chord costs on each kind of beat, in the scores' units.
+// One on any other beat costs no more than a clear difference in the notes
+// of a single beat, so that a chord on every beat (a passing chord, a ii-V
+// in one bar) can be heard.
 constexpr float changeOnBarLine = 1.5f;
 constexpr float changeOnHalfBar = 3.0f;
-constexpr float changeOnOtherBeat = 8.0f;
+constexpr float changeOnOtherBeat = 4.0f;
 
 float changeCost (BeatPlace place)
 {
@@ -102,15 +105,21 @@ void ChordSmoothing::settleFirst (std::vector<SettledBeat>& settled)
     SettledBeat beat;
     beat.ppq = window.front().ppq;
     beat.state = path.front();
+    beat.place = window.front().place;
     beat.beatsPerBar = window.front().beatsPerBar;
     beat.bass = window.front().bass;
     beat.beatsHeld = 0;
     beat.heardBeats = 0.0;
 
+    const auto loudestOf = [] (const PitchClassProfile& bass)
+    { return std::max_element (bass.begin(), bass.end()) - bass.begin(); };
+
     for (size_t i = 0; i < window.size() && path[i] == beat.state; ++i)
     {
         for (size_t pitchClass = 0; pitchClass < 12; ++pitchClass)
             beat.segmentBass[pitchClass] += window[i].bass[pitchClass];
+
+        beat.bassHeld = beat.bassHeld && loudestOf (window[i].bass) == loudestOf (beat.bass);
 
         ++beat.beatsHeld;
         beat.heardBeats += window[i].heard;

@@ -31,9 +31,14 @@ struct SettledBeat
 {
     double ppq = 0.0;
     int state = ChordVocabulary::noChord;
+    BeatPlace place = BeatPlace::otherBeat;
     int beatsPerBar = 4;
     PitchClassProfile segmentBass {};
     PitchClassProfile bass {}; // this beat's own
+
+    /** Whether one pitch class is the loudest of the bass on every beat of
+        that span: a held bass note, not a line walking through the chord. */
+    bool bassHeld = true;
 
     /** How many beats from this one on the best path holds the state, as
         far as the beats heard show. */

@@ -50,6 +50,11 @@ constexpr float noChordMatch = 0.55f;
 constexpr float quietBeat = 0.1f;
 constexpr float quietnessWeight = 6.0f;
 
+// ... and where the notes explain the beat's spectrum much less well than
+// they did the music of late: drums alone, noise, a room's wash.
+constexpr float explainedLikeMusic = 0.8f;
+constexpr float unexplainedWeight = 10.0f;
+
 // A silent beat is no chord for certain, and one that is silent for the
 // most part likely none: the chord's sound in it is the edge of one before
 // or after it.
@@ -132,6 +137,8 @@ ChordScores scoreChords (const BeatChroma& beat)
     }
 
     const auto quietness = std::max (0.0f, std::log10 (quietBeat / std::max (beat.relativeLevel, 1.0e-6f)));
-    scores[(size_t) noChord] = trebleWeight * noChordMatch + bassWeight * bassPresence * 0.5f + quietnessWeight * quietness + partlySilentWeight * beat.silentShare;
+    const auto unexplained = std::max (0.0f, 1.0f - beat.relativeExplained / explainedLikeMusic);
+    scores[(size_t) noChord] = trebleWeight * noChordMatch + bassWeight * bassPresence * 0.5f + quietnessWeight * quietness
+                               + partlySilentWeight * beat.silentShare + unexplainedWeight * unexplained;
     return scores;
 }

@@ -60,6 +60,7 @@ struct BeatChroma
     float level = 0.0f; // the frames' mean RMS; 0 when all were silent
     float relativeLevel = 0.0f; // against the loudest beats of late, 0 to 1
     float explained = 0.0f; // how much of the spectrum notes explain, 0 to 1
+    float relativeExplained = 1.0f; // against the best explained beats of late, 0 to 1
     float silentShare = 0.0f; // how much of the beat's frames were silent, 0 to 1
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 namespace
@@ -16,10 +17,21 @@ constexpr int numLogBins = (NoteSalience::numNotes + 2) * NoteSalience::binsPerS
 // The whitening's neighbourhood: half an octave either side.
 constexpr int whiteningHalfWidth = 6 * NoteSalience::binsPerSemitone;
 
-// Each overtone of the fitted notes is this much weaker than the one below:
-// a compromise between the bright tones of organs and strings and the
-// dull ones of bass and electric piano.
-constexpr float overtoneFalloff = 0.7f;
+// Each overtone of a fitted note is this much weaker than the one below,
+// in one of two timbres: the dull tones of bass, piano and electric piano,
+// and the bright ones of organs, strings, brass and a bass string's upper
+// harmonics. A note is fitted in both at once, and what it sounds is the
+// sum, so that the overtones of a bright bass note are its own and not
+// chord tones above it.
+constexpr float overtoneFalloffs[] = { 0.7f, 0.9f };
+constexpr int numTimbres = (int) std::size (overtoneFalloffs);
+constexpr int numColumns = NoteSalience::numNotes * numTimbres;
+
+int noteOfColumn (int column)
+{
+    return column % NoteSalience::numNotes;
+}
+
 constexpr int maxOvertones = 16;
 
 // About nine seconds of frames, so the tuning settles within a phrase and
@@ -46,14 +58,16 @@ int centreBinOfNote (int note)
 
 NoteSalience::NoteSalience (double sampleRate, int transformSize)
     : kernel ((size_t) numLogBins)
-    , columns ((size_t) numNotes)
-    , gram ((size_t) (numNotes * numNotes), 0.0f)
+    , columns ((size_t) numColumns)
+    , gram ((size_t) (numColumns * numColumns), 0.0f)
     , logSpectrum ((size_t) numLogBins)
     , tuned ((size_t) numLogBins)
     , whitened ((size_t) numLogBins)
     , runningSum ((size_t) numLogBins + 1)
     , runningSquares ((size_t) numLogBins + 1)
-    , gradient ((size_t) numNotes)
+    , gradient ((size_t) numColumns)
+    , correlation ((size_t) numColumns)
+    , activation ((size_t) numColumns)
 {
     const auto binWidth = sampleRate / transformSize;
     const auto lastBin = transformSize / 2;
@@ -75,9 +89,11 @@ NoteSalience::NoteSalience (double sampleRate, int transformSize)
             row.weights.push_back ((float) (1.0 - std::abs (fftBin * binWidth - frequency) / halfWidth));
     }
 
-    for (int note = 0; note < numNotes; ++note)
+    for (int c = 0; c < numColumns; ++c)
     {
-        auto& column = columns[(size_t) note];
+        const auto note = noteOfColumn (c);
+        const auto falloff = overtoneFalloffs[c / numNotes];
+        auto& column = columns[(size_t) c];
         std::vector<float> dense ((size_t) numLogBins, 0.0f);
 
         for (int overtone = 1; overtone <= maxOvertones; ++overtone)
@@ -89,7 +105,7 @@ NoteSalience::NoteSalience (double sampleRate, int transformSize)
 
             const auto below = (int) position;
             const auto fraction = (float) (position - below);
-            const auto amplitude = std::pow (overtoneFalloff, (float) (overtone - 1));
+            const auto amplitude = std::pow (falloff, (float) (overtone - 1));
             dense[(size_t) below] += amplitude * (1.0f - fraction);
             dense[(size_t) below + 1] += amplitude * fraction;
         }
@@ -108,21 +124,21 @@ NoteSalience::NoteSalience (double sampleRate, int transformSize)
 
     std::vector<float> dense ((size_t) numLogBins);
 
-    for (int i = 0; i < numNotes; ++i)
+    for (int i = 0; i < numColumns; ++i)
     {
         std::fill (dense.begin(), dense.end(), 0.0f);
 
         for (size_t k = 0; k < columns[(size_t) i].bins.size(); ++k)
             dense[(size_t) columns[(size_t) i].bins[k]] = columns[(size_t) i].weights[k];
 
-        for (int j = 0; j < numNotes; ++j)
+        for (int j = 0; j < numColumns; ++j)
         {
             auto sum = 0.0f;
 
             for (size_t k = 0; k < columns[(size_t) j].bins.size(); ++k)
                 sum += dense[(size_t) columns[(size_t) j].bins[k]] * columns[(size_t) j].weights[k];
 
-            gram[(size_t) (i * numNotes + j)] = sum;
+            gram[(size_t) (i * numColumns + j)] = sum;
         }
     }
 }
@@ -216,48 +232,49 @@ float NoteSalience::fitNotes (Notes& salience) noexcept
 {
     // Coordinate descent on the least-squares fit with non-negative notes,
     // started from the previous frame's notes, which mostly still sound.
-    std::array<float, (size_t) numNotes> correlation {};
-
-    for (int note = 0; note < numNotes; ++note)
+    for (int c = 0; c < numColumns; ++c)
     {
-        const auto& column = columns[(size_t) note];
+        const auto& column = columns[(size_t) c];
         auto sum = 0.0f;
 
         for (size_t k = 0; k < column.bins.size(); ++k)
             sum += column.weights[k] * whitened[(size_t) column.bins[k]];
 
-        correlation[(size_t) note] = sum;
+        correlation[(size_t) c] = sum;
     }
 
-    for (int i = 0; i < numNotes; ++i)
+    for (int i = 0; i < numColumns; ++i)
     {
         auto sum = -correlation[(size_t) i];
 
-        for (int j = 0; j < numNotes; ++j)
-            sum += gram[(size_t) (i * numNotes + j)] * activation[(size_t) j];
+        for (int j = 0; j < numColumns; ++j)
+            sum += gram[(size_t) (i * numColumns + j)] * activation[(size_t) j];
 
         gradient[(size_t) i] = sum;
     }
 
     for (int sweep = 0; sweep < fitSweeps; ++sweep)
     {
-        for (int i = 0; i < numNotes; ++i)
+        for (int i = 0; i < numColumns; ++i)
         {
-            const auto updated = std::max (0.0f, activation[(size_t) i] - gradient[(size_t) i] / gram[(size_t) (i * numNotes + i)]);
+            const auto updated = std::max (0.0f, activation[(size_t) i] - gradient[(size_t) i] / gram[(size_t) (i * numColumns + i)]);
             const auto change = updated - activation[(size_t) i];
 
             if (std::abs (change) < 1.0e-12f)
                 continue;
 
             activation[(size_t) i] = updated;
-            const auto* row = gram.data() + i * numNotes;
+            const auto* row = gram.data() + i * numColumns;
 
-            for (int j = 0; j < numNotes; ++j)
+            for (int j = 0; j < numColumns; ++j)
                 gradient[(size_t) j] += change * row[j];
         }
     }
 
-    salience = activation;
+    salience.fill (0.0f);
+
+    for (int c = 0; c < numColumns; ++c)
+        salience[(size_t) noteOfColumn (c)] += activation[(size_t) c];
 
     // The residual's energy, from the fit's own sums: |w - Da|^2 = |w|^2 - a.c + a.g.
     const auto energy = std::inner_product (whitened.begin(), whitened.end(), whitened.begin(), 0.0f);
@@ -267,7 +284,7 @@ float NoteSalience::fitNotes (Notes& salience) noexcept
 
     auto residual = energy;
 
-    for (int i = 0; i < numNotes; ++i)
+    for (int i = 0; i < numColumns; ++i)
         residual += activation[(size_t) i] * (gradient[(size_t) i] - correlation[(size_t) i]);
 
     return std::clamp (1.0f - residual / energy, 0.0f, 1.0f);

@@ -12,9 +12,10 @@
     lands on its notes), whitened against its neighbourhood of an octave
     (which takes out the timbre's slope and broadband noise such as drums),
     and then explained as a non-negative sum of notes, each with its
-    overtones falling geometrically. The fit gives a note its overtones, so
-    the fifth and the third that every tone's harmonics hold do not read as
-    chord tones of their own. */
+    overtones falling geometrically, fast or slowly (a dull timbre or a
+    bright one). The fit gives a note its overtones, so the fifth and the
+    third that every tone's harmonics hold do not read as chord tones of
+    their own. */
 class NoteSalience
 {
 public:
@@ -56,11 +57,10 @@ private:
     float fitNotes (Notes& salience) noexcept;
 
     std::vector<KernelRow> kernel;
-    std::vector<NoteColumn> columns;
+    std::vector<NoteColumn> columns; // every note in each timbre
     std::vector<float> gram;
     std::vector<float> logSpectrum, tuned, whitened;
     std::vector<double> runningSum, runningSquares;
-    std::vector<float> gradient;
-    Notes activation {};
+    std::vector<float> gradient, correlation, activation;
     double tuningReal = 0.0, tuningImaginary = 0.0;
 };

@@ -215,6 +215,9 @@ TEST_CASE ("Roots are spelt with the sharps or flats of the key heard", "[listen
         // F major: Bb, not A#.
         { { { fMajor, 4.0 }, { chord (58, { 58, 62, 65 }), 4.0 }, { chord (48, { 60, 64, 67, 70 }), 4.0 }, { fMajor, 4.0 } },
           { "0.00 F", "4.00 Bb", "8.00 C7", "12.00 F" } },
+        // D major: D/F#, not D/Gb, and never F# or F#m.
+        { { { chord (50, { 62, 66, 69 }), 4.0 }, { chord (54, { 62, 66, 69 }), 4.0 }, { chord (55, { 59, 62, 67 }), 4.0 }, { chord (57, { 61, 64, 69 }), 4.0 } },
+          { "0.00 D", "4.00 D/F#", "8.00 G", "12.00 A" } },
         // D major: F#m, not Gbm.
         { { { chord (50, { 62, 66, 69 }), 4.0 }, { chord (54, { 61, 66, 69 }), 4.0 }, { chord (55, { 59, 62, 67 }), 4.0 }, { chord (57, { 61, 64, 69 }), 4.0 } },
           { "0.00 D", "4.00 F#m", "8.00 G", "12.00 A" } },

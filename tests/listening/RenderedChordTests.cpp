@@ -36,7 +36,10 @@ TEST_CASE ("Rendered songs are heard chord for chord", "[listening]")
 
     const auto plan = GENERATE (
         SongPlan { "piano-and-bass", 120.0, 4, 4, { 0, Comping::blockChords, 33, BassLine::roots, true, -1 }, "C:4 G:4 Am:4 F:4", 2 },
-        SongPlan { "guitar-in-six-eight", 90.0, 6, 8, { 25, Comping::strum, 33, BassLine::roots, false, -1 }, "E:3 C#m:3 A:3 B7:3", 2 });
+        SongPlan { "guitar-in-six-eight", 90.0, 6, 8, { 25, Comping::strum, 33, BassLine::roots, false, -1 }, "E:3 C#m:3 A:3 B7:3", 2 },
+        // D over an F# bass is D/F#, not F# or F#m; and the same chord over
+        // a bass that moves to its third is written again.
+        SongPlan { "slash-over-its-bass", 100.0, 4, 4, { 0, Comping::blockChords, 33, BassLine::roots, false, -1 }, "D:4 D/F#:4 G:4 A:4 Em:4 G/B:4 A:4 D:4", 1 });
 
     CAPTURE (plan.name);
 
