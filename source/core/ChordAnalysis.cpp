@@ -163,6 +163,7 @@ void ChordAnalyser::endStretch()
 
     markedState.reset();
     markedSlashBass = -1;
+    bassHeldLastBar = false;
     runUpChord.reset();
     noChordBeats = 0;
     heardBefore = false;
@@ -284,10 +285,18 @@ void ChordAnalyser::writeMarkers()
 
         noChordBeats = 0;
 
-        // The same chord over a bass that moves to another of its tones and
-        // holds there is written again from the bar line, as its inversion
-        // (G, then G/B).
-        const auto bassMoved = beat.place == BeatPlace::barLine && beat.bassHeld && slashBassOf (beat) != markedSlashBass;
+        // The same chord over a bass that moves from one held note to
+        // another of its tones and holds there for a bar is written again
+        // from the bar line, as its inversion (G, then G/B); a bass that
+        // walks through the chord's tones leaves it as it is.
+        auto bassMoved = false;
+
+        if (beat.place == BeatPlace::barLine)
+        {
+            const auto heldForTheBar = beat.bassHeld && beat.beatsHeld >= beat.beatsPerBar;
+            bassMoved = heldForTheBar && bassHeldLastBar && slashBassOf (beat) != markedSlashBass;
+            bassHeldLastBar = heldForTheBar;
+        }
 
         if (markedState != beat.state || bassMoved)
         {

@@ -148,6 +148,7 @@ private:
     // one, and how long the settled beats have held no chord since.
     std::optional<int> markedState;
     int markedSlashBass = -1; // the pitch class after the latest chord's slash, or -1
+    bool bassHeldLastBar = false; // whether the bass held one note over the latest bar of a chord
     std::optional<juce::String> runUpChord; // a chord begun before beat 0, written there if it sounds on at 0
     int noChordBeats = 0;
     double noChordStart = 0.0;
