@@ -131,10 +131,13 @@ void ChromaFeatures::makeFrame (std::vector<ChromaFrame>& frames)
     NoteSalience::Notes notes;
     salience.analyse (spectrum.data(), notes, frame.explained);
 
+    // Above the bass each note counts by the square root of how strongly it
+    // sounds, so that a lead or a doubled top note louder than the rest
+    // does not outweigh the several quieter tones of the chord under it.
     for (int note = 0; note < NoteSalience::numNotes; ++note)
     {
         const auto pitchClass = (size_t) ((NoteSalience::lowestNote + note) % 12);
-        frame.treble[pitchClass] += notes[(size_t) note] * trebleWeights[(size_t) note];
+        frame.treble[pitchClass] += std::sqrt (notes[(size_t) note]) * trebleWeights[(size_t) note];
         frame.bass[pitchClass] += notes[(size_t) note] * bassWeights[(size_t) note];
     }
 
