@@ -224,6 +224,32 @@ double secondsSince (std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 
+/** How long listening to the renderings took, and how much audio they hold. */
+struct Timing
+{
+    double listening = 0.0; // seconds, leaving out the reading of the files
+    double audio = 0.0; // seconds of audio heard
+};
+
+/** Plays every rendering to the listener, one after another on one core. */
+template <typename Listener>
+Timing listenOnOneCore (const std::vector<Rendering>& renderings, std::vector<Chords>& heard, Listener&& listener)
+{
+    const PinnedToOneCore pinned;
+    Timing timing;
+
+    for (size_t i = 0; i < renderings.size(); ++i)
+    {
+        const auto audio = RenderedAudio::readMono (renderings[i].audio);
+        const auto start = std::chrono::steady_clock::now();
+        heard[i] = listener (audio, renderings[i]);
+        timing.listening += secondsSince (start);
+        timing.audio += (double) audio.size() / sampleRate;
+    }
+
+    return timing;
+}
+
 /** The analyser alone, fed as a host feeds it. */
 Chords analyse (const std::vector<float>& audio, const Rendering& rendering)
 {
@@ -494,19 +520,7 @@ int main (int argc, char* argv[])
 
     // The analyser alone, on one core.
     std::vector<Chords> analysed (renderings.size());
-    auto analysisSeconds = 0.0, audioSeconds = 0.0;
-    {
-        const PinnedToOneCore pinned;
-
-        for (size_t i = 0; i < renderings.size(); ++i)
-        {
-            const auto audio = RenderedAudio::readMono (renderings[i].audio);
-            const auto start = std::chrono::steady_clock::now();
-            analysed[i] = analyse (audio, renderings[i]);
-            analysisSeconds += secondsSince (start);
-            audioSeconds += (double) audio.size() / sampleRate;
-        }
-    }
+    const auto analysis = listenOnOneCore (renderings, analysed, analyse);
 
     // Twice through a fresh processor: every rendering at once on all
     // cores, then one after another on one core.
@@ -519,17 +533,10 @@ int main (int argc, char* argv[])
         forEachInParallel (renderings.size(), juce::SystemStats::getNumCpus(), [&] (size_t i)
                            { bouncedInParallel[i] = bounce (RenderedAudio::readMono (renderings[i].audio), renderings[i]); });
         parallelSeconds = secondsSince (start);
-
-        const PinnedToOneCore pinned;
-
-        for (size_t i = 0; i < renderings.size(); ++i)
-        {
-            const auto audio = RenderedAudio::readMono (renderings[i].audio);
-            const auto bounceStart = std::chrono::steady_clock::now();
-            bouncedOnOneCore[i] = bounce (audio, renderings[i]);
-            oneCoreBounceSeconds += secondsSince (bounceStart);
-        }
+        oneCoreBounceSeconds = listenOnOneCore (renderings, bouncedOnOneCore, bounce).listening;
     }
+
+    const auto analysisSeconds = analysis.listening, audioSeconds = analysis.audio;
 
     // The scores, pooled and by group.
     Tally pooled;

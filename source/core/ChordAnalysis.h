@@ -30,7 +30,7 @@ struct HeardChord
 
     Memory stays the same however long the song, and so does the work per
     second of audio. Not for the audio thread: it allocates as it settles
-    chords, and takes about 4 ms of one core for each second of 48 kHz audio
+    chords, and takes about 2 ms of one core for each second of 48 kHz audio
     (a Release build). */
 class ChordAnalyser
 {
