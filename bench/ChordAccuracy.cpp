@@ -542,7 +542,7 @@ int main (int argc, char* argv[])
     Tally pooled;
     std::map<juce::String, Tally> bySource, byDegradation, byStyle;
     std::vector<std::pair<double, size_t>> worst;
-    auto bouncesDiffering = 0, differingFromAnalysis = 0;
+    juce::StringArray bouncesDiffering, differingFromAnalysis;
 
     if (options->verbose)
         std::printf ("%-48s %8s %7s %9s %7s %7s\n", "rendering", "seconds", "majmin", "sevenths", "seg", "chords");
@@ -562,8 +562,11 @@ int main (int argc, char* argv[])
 
         if (options->bounces)
         {
-            bouncesDiffering += same (bouncedInParallel[i], bouncedOnOneCore[i]) ? 0 : 1;
-            differingFromAnalysis += same (bouncedOnOneCore[i], analysed[i]) ? 0 : 1;
+            if (! same (bouncedInParallel[i], bouncedOnOneCore[i]))
+                bouncesDiffering.add (rendering.name);
+
+            if (! same (bouncedOnOneCore[i], analysed[i]))
+                differingFromAnalysis.add (rendering.name);
         }
 
         if (options->verbose || ! options->only.isEmpty())
@@ -595,7 +598,11 @@ int main (int argc, char* argv[])
     if (options->bounces)
     {
         std::printf ("bounce with Listen on: %.1f s on one core, %.2f times the analysis alone; %.1f s for all on %d cores at once\n", oneCoreBounceSeconds, oneCoreBounceSeconds / analysisSeconds, parallelSeconds, juce::SystemStats::getNumCpus());
-        std::printf ("determinism: %d of %d renderings differ between the two bounces (goal 0); %d differ from the analysis alone\n", bouncesDiffering, (int) renderings.size(), differingFromAnalysis);
+        std::printf ("determinism: %d of %d renderings differ between the two bounces (goal 0); %d differ from the analysis alone\n", bouncesDiffering.size(), (int) renderings.size(), differingFromAnalysis.size());
+
+        for (const auto* names : { &bouncesDiffering, &differingFromAnalysis })
+            if (! names->isEmpty())
+                std::printf ("  %s: %s\n", names == &bouncesDiffering ? "between the bounces" : "from the analysis alone", names->joinIntoString (", ").toRawUTF8());
     }
 
     return 0;
