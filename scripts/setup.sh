@@ -12,9 +12,6 @@ packages=(
     xvfb xauth x11-utils openbox fonts-dejavu-core
     catch2 libbenchmark-dev
     fluidsynth fluid-soundfont-gm
-    # The chord accuracy benchmark's other sound sources and the sox that
-    # makes its degraded copies (MP3 through libsox-fmt-mp3).
-    timgm6mb-soundfont opl3-soundfont timidity freepats sox libsox-fmt-mp3
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     ${CUETRAIL_EXTRA_PACKAGES:-}
 )
