@@ -1,6 +1,6 @@
 #include "AudioDegradation.h"
 #include "ChordScoring.h"
-#include "core/ChordAnalysis.h"
+#include "listening/ChordAnalysis.h"
 #include "core/CuetrailProcessor.h"
 #include "listening/RenderedAudio.h"
 #include "listening/SongGenerator.h"

@@ -1,4 +1,4 @@
-#include "core/ChordAnalysis.h"
+#include "listening/ChordAnalysis.h"
 #include "core/CuetrailProcessor.h"
 #include "support/FakePlayHead.h"
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/ChordListening.h"
 #include "core/MarkerStore.h"
 #include "core/Note.h"
 #include "core/TransportSnapshot.h"
+#include "listening/ChordListening.h"
+#include "listening/ChordMarkerWriter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -92,7 +93,8 @@ public:
 private:
     void recordTransport (const juce::AudioPlayHead::PositionInfo&);
 
-    ChordListening listening { markers };
+    ChordMarkerWriter chordWriter { markers };
+    ChordListening listening { chordWriter };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailProcessor)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/KeySpelling.h"
+#include "listening/KeySpelling.h"
 #include "core/Note.h"
 
 #include <juce_core/juce_core.h>

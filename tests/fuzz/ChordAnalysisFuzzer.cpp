@@ -1,4 +1,4 @@
-#include "core/ChordAnalysis.h"
+#include "listening/ChordAnalysis.h"
 
 #include <cmath>
 #include <cstdlib>

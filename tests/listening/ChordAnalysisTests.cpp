@@ -1,6 +1,6 @@
-#include "core/ChordAnalysis.h"
-#include "core/ChordVocabulary.h"
-#include "core/KeySpelling.h"
+#include "listening/ChordAnalysis.h"
+#include "listening/ChordVocabulary.h"
+#include "listening/KeySpelling.h"
 #include "interchange/ChordSymbols.h"
 #include "listening/ToneSongs.h"
 

@@ -1,4 +1,4 @@
-#include "core/ChordAnalysis.h"
+#include "listening/ChordAnalysis.h"
 #include "listening/RenderedAudio.h"
 #include "listening/SongGenerator.h"
 #include "listening/ToneSongs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChordAnalysis.h"
+#include "listening/ChordAnalysis.h"
 
 #include <cmath>
 #include <complex>

@@ -1,4 +1,4 @@
-#include "core/ChordVocabulary.h"
+#include "listening/ChordVocabulary.h"
 
 #include <algorithm>
 #include <cmath>

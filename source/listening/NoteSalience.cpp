@@ -1,4 +1,4 @@
-#include "core/NoteSalience.h"
+#include "listening/NoteSalience.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ChordSmoothing.h"
-#include "core/ChromaFeatures.h"
-#include "core/KeySpelling.h"
+#include "listening/ChordSmoothing.h"
+#include "listening/ChromaFeatures.h"
+#include "listening/KeySpelling.h"
 
 #include <juce_core/juce_core.h>
 

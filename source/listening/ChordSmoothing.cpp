@@ -1,4 +1,4 @@
-#include "core/ChordSmoothing.h"
+#include "listening/ChordSmoothing.h"
 
 #include <algorithm>
 

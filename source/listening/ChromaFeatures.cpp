@@ -1,4 +1,4 @@
-#include "core/ChromaFeatures.h"
+#include "listening/ChromaFeatures.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,4 +1,5 @@
-#include "core/ChordListening.h"
+#include "listening/ChordListening.h"
+#include "listening/ChordMarkerWriter.h"
 
 #include <cmath>
 
@@ -10,10 +11,6 @@ namespace
 // blocks hands over in a third of a second.
 constexpr double queuedSeconds = 0.5;
 constexpr int queuedBlocks = 16384;
-
-// A change of chord closer than this to a chord marker already there is
-// that marker's: listening writes nothing over it.
-constexpr double nearestOtherChordBeats = 0.5;
 
 constexpr int idleWaitMs = 5;
 
@@ -33,8 +30,8 @@ bool isHeardTransport (const juce::AudioPlayHead::PositionInfo& position)
 }
 } // namespace
 
-/** Takes the blocks from the queue, analyses them, and writes what the
-    analysis settles as one run of the store for each pass. */
+/** Takes the blocks from the queue, analyses them, and hands what the
+    analysis settles to the writer, a pass at a time. */
 class ChordListening::AnalysisThread final : public juce::Thread
 {
 public:
@@ -58,12 +55,6 @@ public:
     }
 
 private:
-    struct Pass
-    {
-        juce::uint32 play = 0;
-        MarkerStore::Run run;
-    };
-
     void run() override
     {
         const juce::ScopedNoDenormals noDenormals;
@@ -74,7 +65,7 @@ private:
             const auto request = flushRequests.load();
             const auto tookBlocks = analyseQueuedBlocks();
 
-            if (pass.has_value() && ! listening.playing.load() && listening.queueIsEmpty())
+            if (passPlay.has_value() && ! listening.playing.load() && listening.queueIsEmpty())
                 endPass();
 
             serveFlushes (request);
@@ -112,14 +103,15 @@ private:
             tookAny = true;
             listening.wakeWaitingWriter();
 
-            if (! pass.has_value() || pass->play != header.play)
+            if (passPlay != header.play)
             {
                 endPass();
-                pass = Pass { header.play, listening.store.startRun (MarkerChange::Kind::listening) };
+                passPlay = header.play;
+                listening.writer.startPass();
             }
 
             analyser.analyse (samples.data(), header.numSamples, header.ppq, header.bpm, header.numerator, header.denominator);
-            writeSettledChords();
+            listening.writer.write (analyser.takeSettledChords());
         }
 
         if (tookAny)
@@ -130,46 +122,21 @@ private:
 
     void endPass()
     {
-        if (! pass.has_value())
+        if (! passPlay.has_value())
             return;
 
         analyser.finishStretch();
-        writeSettledChords();
-        listening.store.finishRun (pass->run);
-        pass.reset();
+        listening.writer.write (analyser.takeSettledChords());
+        listening.writer.finishPass();
+        passPlay.reset();
         publishChordBeingHeard();
-    }
-
-    void writeSettledChords()
-    {
-        for (const auto& chord : analyser.takeSettledChords())
-            write ({ chord.beat, chord.symbol, true });
-    }
-
-    void write (const Note& chord)
-    {
-        auto& store = listening.store;
-
-        if (store.addToRunUnlessChordNear (pass->run, chord, nearestOtherChordBeats) || ! restoredSince (pass->run))
-            return;
-
-        // The host restored a state: the run's markers are gone with the
-        // list they were in, and the pass goes on over the restored one.
-        store.finishRun (pass->run);
-        pass->run = store.startRun (MarkerChange::Kind::listening);
-        store.addToRunUnlessChordNear (pass->run, chord, nearestOtherChordBeats);
-    }
-
-    bool restoredSince (const MarkerStore::Run& run) const
-    {
-        return run.restoresAtStart != listening.store.restores();
     }
 
     void publishChordBeingHeard()
     {
         std::optional<Heard> heard;
 
-        if (pass.has_value())
+        if (passPlay.has_value())
             if (const auto chord = analyser.chordBeingHeard())
                 heard = Heard { chord->beat, chord->symbol };
 
@@ -180,7 +147,7 @@ private:
     ChordListening& listening;
     ChordAnalyser analyser;
     std::vector<float> samples;
-    std::optional<Pass> pass;
+    std::optional<juce::uint32> passPlay; // which start of the transport the pass heard
 
     std::atomic<juce::uint64> flushRequests { 0 }, flushesServed { 0 };
     juce::WaitableEvent flushed;
@@ -189,8 +156,8 @@ private:
 };
 
 //==============================================================================
-ChordListening::ChordListening (MarkerStore& markers)
-    : store (markers)
+ChordListening::ChordListening (ChordMarkerWriter& chordWriter)
+    : writer (chordWriter)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChromaFeatures.h"
+#include "listening/ChromaFeatures.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "core/KeySpelling.h"
+#include "listening/KeySpelling.h"
 
 #include <algorithm>
 #include <cmath>

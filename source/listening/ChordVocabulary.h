@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChromaFeatures.h"
+#include "listening/ChromaFeatures.h"
 
 #include <array>
 #include <vector>

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/ChordAnalysis.h"
-#include "core/MarkerStore.h"
-#include "core/LockFreeFifo.h"
+#include "listening/ChordAnalysis.h"
+#include "listening/LockFreeFifo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -10,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class ChordMarkerWriter;
 
 /** Hears the chords of the audio passing through the plug-in and writes them
     into the markers as chord markers, on the beats of the host's grid, while
@@ -21,20 +22,12 @@
     in an offline render, where it waits for room so that a bounce is heard
     whole, from its first block on, whether or not the analysis thread has
     started yet. In real time a full queue leaves that span unheard. A thread
-    of its own takes the blocks from the queue, analyses them and writes what
-    it settles, through the marker store; the chords written depend on
-    nothing but the blocks and their positions.
-
-    A host's restore during a pass replaces the markers that the pass wrote
-    into: what it writes after the restore is a step of its own, on the
-    restored markers.
+    of its own takes the blocks from the queue, analyses them and hands what
+    it settles to the writer (ChordMarkerWriter), a pass at a time; the
+    chords written depend on nothing but the blocks and their positions.
 
     A pass lasts from the transport starting, or listening switched on, to
-    the transport stopping or listening switched off. What one pass wrote is
-    one step of the user's history, and the host hears of it once. Listening
-    adds chord markers only: where a chord marker lies within half a beat of
-    a change already, it writes nothing, so a section played again writes
-    nothing twice.
+    the transport stopping or listening switched off.
 
     prepare and release run while the host is not processing, as the
     processor's own do. */
@@ -48,7 +41,8 @@ public:
         juce::String symbol;
     };
 
-    explicit ChordListening (MarkerStore&);
+    /** The writer outlives this, and nothing else writes through it. */
+    explicit ChordListening (ChordMarkerWriter&);
     ~ChordListening();
 
     void prepare (double sampleRate, int maximumBlockSize);
@@ -98,7 +92,7 @@ private:
     size_t numQueuedBlocks();
     void wakeWaitingWriter();
 
-    MarkerStore& store;
+    ChordMarkerWriter& writer;
     std::unique_ptr<AnalysisThread> thread;
 
     std::unique_ptr<LockFreeFifo<float>> sampleQueue;

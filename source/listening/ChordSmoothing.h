@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ChordVocabulary.h"
+#include "listening/ChordVocabulary.h"
 
 #include <deque>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/Decimator.h"
+#include "listening/Decimator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Decimator.h"
-#include "core/NoteSalience.h"
+#include "listening/Decimator.h"
+#include "listening/NoteSalience.h"
 
 #include <array>
 #include <memory>
