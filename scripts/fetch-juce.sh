@@ -14,37 +14,9 @@ if [[ -f "$target/CMakeLists.txt" ]]; then
     exit 0
 fi
 
-debian_mirror()
-{
-    local uri=""
-    if compgen -G "/etc/apt/sources.list.d/*.sources" > /dev/null; then
-        # First deb822 stanza that is not the security archive.
-        uri="$(awk '/^URIs:/ { for (i = 2; i <= NF; ++i) if ($i !~ /security/) { print $i; exit } }' \
-                   /etc/apt/sources.list.d/*.sources)"
-    fi
-    if [[ -z "$uri" && -f /etc/apt/sources.list ]]; then
-        uri="$(awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; ++i) if ($i ~ /:\/\//) { print $i; exit } }' \
-                   /etc/apt/sources.list)"
-    fi
-    if [[ -z "$uri" ]]; then
-        echo "fetch-juce: no Debian mirror found in the apt sources" >&2
-        exit 1
-    fi
-    echo "$uri"
-}
-
-apt_dir="$deps/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/empty" "$apt_dir/cache/archives/partial"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(debian_mirror) trixie main" \
-    > "$apt_dir/sources.list"
-
-apt_options=(
-    -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-    -o "Dir::Etc::sourceparts=$apt_dir/empty"
-    -o "Dir::State::Lists=$apt_dir/lists"
-    -o "Dir::Cache=$apt_dir/cache"
-    -o "APT::Get::List-Cleanup=0"
-)
+# shellcheck source=debian-archive.sh
+source "$root/scripts/debian-archive.sh"
+private_apt "$deps/apt" "deb-src trixie"
 
 apt-get "${apt_options[@]}" -qq update
 
