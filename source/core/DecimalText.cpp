@@ -543,7 +543,7 @@ double readDecimal (juce::CharPointer_UTF8 text)
         if (p.isDigit())
         {
             anyDigit = true;
-            number.addDigit (*p - '0');
+            number.addDigit ((int) (*p - '0'));
 
             if (! pointSeen)
                 number.moveDecimalPointRight();
