@@ -1,7 +1,10 @@
 #include "HostedCuetrail.h"
+#include "StateStreams.h"
 
 #include <catch2/catch.hpp>
 #include <public.sdk/source/common/memorystream.h>
+
+#include <pthread.h>
 
 #include <string>
 
@@ -63,17 +66,64 @@ std::string readable (const std::string& bytes)
     return text;
 }
 
-std::string saveState (Vst::IComponent& component)
-{
-    auto stream = owned (new MemoryStream());
-    REQUIRE (component.getState (stream) == kResultOk);
-    return { stream->getData(), (size_t) stream->getSize() };
-}
-
-tresult restoreState (Vst::IComponent& component, std::string bytes)
+/** The component's answer to a restore of these bytes. */
+tresult setStateFrom (Vst::IComponent& component, std::string bytes)
 {
     auto stream = owned (new MemoryStream (bytes.data(), (TSize) bytes.size()));
     return component.setState (stream);
+}
+
+/** A restore on a thread with a 1 MB stack, the default of a Windows thread:
+    hosts restore state on their user interface thread. */
+struct SmallStackRestore
+{
+    Vst::IComponent& component;
+    const std::string& bytes;
+    tresult result = kInternalError;
+
+    static void* run (void* restore)
+    {
+        auto& self = *static_cast<SmallStackRestore*> (restore);
+        self.result = setStateFrom (self.component, self.bytes);
+        return nullptr;
+    }
+};
+
+tresult restoreOnSmallStack (Vst::IComponent& component, const std::string& bytes)
+{
+    SmallStackRestore restore { component, bytes };
+
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, 1 << 20);
+
+    pthread_t thread;
+    const auto started = pthread_create (&thread, &attributes, SmallStackRestore::run, &restore);
+    pthread_attr_destroy (&attributes);
+    REQUIRE (started == 0);
+    pthread_join (thread, nullptr);
+    return restore.result;
+}
+
+// A note and a chord whose texts are not ASCII: Latin, CJK and a character
+// beyond the Basic Multilingual Plane, which UTF-16 holds as a surrogate pair,
+// and what the writer makes of them: a reference to each code point.
+const auto nonAsciiXml = "<Note ppq=\"4.0\" text=\"Caf\xc3\xa9 \xe5\x92\x8c\xe5\xbc\xa6\" chord=\"0\"/>"
+                         "<Note ppq=\"8.5\" text=\"F\xe2\x99\xaf\xf0\x9d\x84\x9e\" chord=\"1\"/>"s;
+const auto nonAsciiSavedXml = "<Note ppq=\"4.0\" text=\"Caf&#233; &#21644;&#24358;\" chord=\"0\"/>"
+                              "<Note ppq=\"8.5\" text=\"F&#9839;&#119070;\" chord=\"1\"/>"s;
+
+std::string nested (int depth)
+{
+    std::string xml;
+
+    for (auto i = 0; i < depth; ++i)
+        xml += "<a>";
+
+    for (auto i = 0; i < depth; ++i)
+        xml += "</a>";
+
+    return xml;
 }
 } // namespace
 
@@ -88,18 +138,18 @@ TEST_CASE ("A bare blob without the wrapper's record restores the markers", "[ho
 {
     HostedComponent hosted;
 
-    CHECK (restoreState (hosted.component(), introAndDm7Blob) == kResultOk);
+    CHECK (setStateFrom (hosted.component(), introAndDm7Blob) == kResultOk);
     CHECK (readable (saveState (hosted.component())) == readable (introAndDm7Blob + wrapperRecord));
 }
 
 TEST_CASE ("A state saved by one instance restores byte for byte into a fresh one", "[host][state]")
 {
     HostedComponent original;
-    REQUIRE (restoreState (original.component(), introAndDm7Blob) == kResultOk);
+    REQUIRE (setStateFrom (original.component(), introAndDm7Blob) == kResultOk);
     const auto saved = saveState (original.component());
 
     HostedComponent restored;
-    CHECK (restoreState (restored.component(), saved) == kResultOk);
+    CHECK (setStateFrom (restored.component(), saved) == kResultOk);
     CHECK (readable (saveState (restored.component())) == readable (saved));
     CHECK (readable (saved) == readable (introAndDm7Blob + wrapperRecord));
 }
@@ -107,9 +157,25 @@ TEST_CASE ("A state saved by one instance restores byte for byte into a fresh on
 TEST_CASE ("An empty state stream changes nothing", "[host][state]")
 {
     HostedComponent hosted;
-    REQUIRE (restoreState (hosted.component(), introAndDm7Blob) == kResultOk);
+    REQUIRE (setStateFrom (hosted.component(), introAndDm7Blob) == kResultOk);
 
-    CHECK (restoreState (hosted.component(), {}) == kResultFalse);
+    CHECK (setStateFrom (hosted.component(), {}) == kResultFalse);
 
     CHECK (readable (saveState (hosted.component())) == readable (introAndDm7Blob + wrapperRecord));
+}
+
+TEST_CASE ("A restore on a 1 MB stack takes texts that are not ASCII byte for byte, and refuses a document nested too deep", "[host][state]")
+{
+    HostedComponent first;
+    CHECK (restoreOnSmallStack (first.component(), blobOf (nonAsciiXml)) == kResultOk);
+    const auto saved = saveState (first.component());
+    CHECK (readable (saved) == readable (blobOf (nonAsciiSavedXml) + wrapperRecord));
+
+    HostedComponent second;
+    CHECK (restoreOnSmallStack (second.component(), saved) == kResultOk);
+    CHECK (readable (saveState (second.component())) == readable (saved));
+
+    // Nesting that a recursive reader would follow off the end of the stack.
+    restoreOnSmallStack (second.component(), blobOf (nested (20000)));
+    CHECK (readable (saveState (second.component())) == readable (saved));
 }
