@@ -61,7 +61,7 @@ if [[ ! -f "$mingw_stamp" ]]; then
         exit 1
     fi
     work="$(mktemp -d "$deps/mingw-w64.XXXXXX")"
-    (cd "$work" && apt-get "${apt_options[@]}" -qq download "mingw-w64-common=$version" "mingw-w64-x86-64-dev=$version")
+    (cd "$work" && apt-get "${apt_options[@]}" -o APT::Sandbox::User=root -qq download "mingw-w64-common=$version" "mingw-w64-x86-64-dev=$version")
     mkdir -p "$work/root"
     for deb in "$work"/*.deb; do
         dpkg-deb -x "$deb" "$work/root"
@@ -90,7 +90,7 @@ unpack_source()
     local package="$1" version work
     version="$(newest_version source "$package" "")"
     work="$(mktemp -d "$deps/source.XXXXXX")"
-    (cd "$work" && apt-get "${apt_options[@]}" -qq source "$package=$version" > /dev/null)
+    (cd "$work" && apt-get "${apt_options[@]}" -o APT::Sandbox::User=root -qq source "$package=$version" > /dev/null)
     find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
 

@@ -34,6 +34,12 @@ else
     "${run_ctest[@]}"
 fi
 
+# The plug-in cross-built for 64-bit Windows and its tests under Wine, an
+# approximation of the hosted workflow's MSVC build (README, "Windows, built
+# and tried here"): about 7 minutes on 2 cores, 2.5 on 15.
+echo "test: the Windows build and its tests under Wine"
+CUETRAIL_JOBS="$jobs" scripts/test-windows.sh
+
 # The hosted CI workflow runs on other systems than this one, never here: its
 # syntax is checked with a workflow linter from npm, kept in .deps/npm.
 linter="$root/.deps/npm/node_modules/.bin/action-validator"
