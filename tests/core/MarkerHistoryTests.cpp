@@ -153,7 +153,7 @@ TEST_CASE ("The texts that the steps hold are bounded, and the newest step is al
     // Each text change holds the text before and after it.
     const auto third = MarkerHistory::maxHeldBytes / 3;
     const auto textOf = [] (char letter, size_t length)
-    { return juce::String::repeatedString (juce::String::charToString (letter), (int) length); };
+    { return juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) letter), (int) length); };
 
     SECTION ("Older steps go once the texts exceed the bound")
     {
