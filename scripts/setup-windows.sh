@@ -17,8 +17,11 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 deps="$root/.deps/windows"
 prefix="$deps/prefix"
-triple=x86_64-w64-mingw32
 toolchain="$root/cmake/MinGW-w64.cmake"
+
+# Folders of work in progress, which a step that fails leaves behind.
+scratch=()
+trap 'rm -rf "${scratch[@]}"' EXIT
 
 CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} g++-mingw-w64-x86-64-posix wine64 fonts-wine" "$root/scripts/setup.sh"
 
@@ -61,6 +64,7 @@ if [[ ! -f "$mingw_stamp" ]]; then
         exit 1
     fi
     work="$(mktemp -d "$deps/mingw-w64.XXXXXX")"
+    scratch+=("$work")
     (cd "$work" && apt-get "${apt_options[@]}" -o APT::Sandbox::User=root -qq download "mingw-w64-common=$version" "mingw-w64-x86-64-dev=$version")
     mkdir -p "$work/root"
     for deb in "$work"/*.deb; do
@@ -69,7 +73,6 @@ if [[ ! -f "$mingw_stamp" ]]; then
     echo "$version" > "$work/root/.version"
     rm -rf "$deps/mingw-w64"
     mv "$work/root" "$deps/mingw-w64"
-    rm -rf "$work"
     echo "setup-windows: MinGW-w64 $version in $deps/mingw-w64"
 fi
 
@@ -142,6 +145,7 @@ build_library()
     prepare_apt
     local tree
     tree="$(unpack_source "$package")"
+    scratch+=("$(dirname "$tree")")
     if [[ ! -f "$tree/CMakeLists.txt" ]]; then
         echo "setup-windows: apt-get source $package unpacked no CMake project" >&2
         exit 1
@@ -149,7 +153,6 @@ build_library()
     logged "$tree/configure.log" cmake -S "$tree" -B "$tree/build" "${cmake_cross[@]}" "$@"
     "$install" "$tree/build"
     basename "$tree" > "$stamp"
-    rm -rf "$(dirname "$tree")"
     echo "setup-windows: $package built into $prefix"
 }
 
@@ -185,6 +188,7 @@ juce_stamp="$(echo "$juce_source"; cat "${patches[@]}" /dev/null | sha256sum)"
 
 if [[ "$(cat "$juce_copy/.cuetrail-patches" 2> /dev/null)" != "$juce_stamp" ]]; then
     work="$(mktemp -d "$root/.deps/juce-windows.XXXXXX")"
+    scratch+=("$work")
     cp -R "$juce_source/CMakeLists.txt" "$juce_source/LICENSE.md" "$juce_source/extras" "$juce_source/modules" "$work/"
     for patch_file in "${patches[@]}"; do
         patch -d "$work" -p1 --batch --quiet --no-backup-if-mismatch < "$patch_file"
