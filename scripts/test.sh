@@ -36,7 +36,7 @@ fi
 
 # The plug-in cross-built for 64-bit Windows and its tests under Wine, an
 # approximation of the hosted workflow's MSVC build (README, "Windows, built
-# and tried here"): about 7 minutes on 2 cores, 2.5 on 15.
+# and tried here"): about 7.5 minutes on 2 cores, 2 on 15.
 echo "test: the Windows build and its tests under Wine"
 CUETRAIL_JOBS="$jobs" scripts/test-windows.sh
 
