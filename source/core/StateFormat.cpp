@@ -67,6 +67,16 @@ public:
         add ('"');
     }
 
+    // A value of characters that are all written as they are.
+    void addPlainAttribute (const juce::Identifier& name, std::string_view value)
+    {
+        add (' ');
+        addName (name);
+        add ("=\"");
+        add (value);
+        add ('"');
+    }
+
     // Everything else as a reference, line breaks included: an attribute
     // value keeps its line breaks only that way.
     void addEscaped (const juce::String& value)
@@ -116,7 +126,7 @@ void addNoteElement (StateText& text, const Note& note)
     text.addName (noteTag);
     // The number as the framework's double attribute writes it, with a digit
     // more where its text would not read back as the same double.
-    text.addAttribute (ppqAttribute, exactDecimalText (note.beat));
+    text.addPlainAttribute (ppqAttribute, exactDecimalChars (note.beat).view());
     text.addAttribute (textAttribute, note.text);
     text.addAttribute (chordAttribute, note.chord ? "1" : "0");
     text.add ("/>");

@@ -142,6 +142,84 @@ TEST_CASE ("A beat is written as the framework writes it, with one digit more wh
     CHECK (exactDecimalText (beat) == juce::String (expected));
 }
 
+namespace
+{
+// The framework's decimal places for 16 significant digits in the decade of
+// a magnitude that it writes in fixed notation.
+int frameworkDecimalPlaces (double magnitude)
+{
+    auto places = 20;
+
+    for (const auto decade : { 1.0e-4, 1.0e-3, 1.0e-2, 1.0e-1, 1.0, 1.0e1, 1.0e2, 1.0e3, 1.0e4, 1.0e5 })
+        if (magnitude >= decade)
+            --places;
+
+    return places;
+}
+
+/** The text made by the framework's own writers: its double text where that
+    reads back, else its JSON writer with one decimal place more. */
+juce::String frameworkWrittenText (double beat)
+{
+    const auto text = juce::var (beat).toString();
+
+    if (hexOf (readDecimal (text)) == hexOf (beat))
+        return text;
+
+    const auto magnitude = std::abs (beat);
+    const auto places = magnitude >= 1.0e6 || magnitude <= 1.0e-5 ? 16 : frameworkDecimalPlaces (magnitude) + 1;
+    return juce::JSON::toString (juce::var (beat), juce::JSON::FormatOptions {}.withMaxDecimalPlaces (places).withSpacing (juce::JSON::Spacing::none));
+}
+
+/** Doubles next to the places where the layout changes: the decades, the
+    bounds of the exponent form and of the whole numbers, and the ends of the
+    range. */
+std::vector<double> layoutBoundaries()
+{
+    std::vector<double> beats;
+
+    for (auto exponent = -330; exponent <= 310; ++exponent)
+    {
+        auto beat = std::pow (10.0, exponent);
+
+        for (int step = 0; step < 3; ++step)
+            beat = std::nextafter (beat, 0.0);
+
+        for (int step = 0; step < 6; ++step, beat = std::nextafter (beat, std::numeric_limits<double>::infinity()))
+            for (const auto sign : { 1.0, -1.0 })
+                beats.push_back (sign * beat);
+    }
+
+    for (const auto whole : { 999999.0, 1000000.0, 2147483647.0, 2147483648.0, 0.5, 9.5, 99.95 })
+        for (auto beat = std::nextafter (whole, 0.0); beat <= std::nextafter (whole, 1.0e300); beat = std::nextafter (beat, 1.0e300))
+            beats.push_back (beat);
+
+    return beats;
+}
+} // namespace
+
+TEST_CASE ("A beat's text is the framework writers' own, digit for digit, for doubles of every size", "[state][exact]")
+{
+    juce::Random random (20270103);
+    auto beats = layoutBoundaries();
+
+    for (const auto special : { 0.0, -0.0, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() })
+        beats.push_back (special);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        beats.push_back (randomFiniteDouble (random));
+        beats.push_back (random.nextDouble() * std::pow (10.0, random.nextInt (12) - 6));
+        beats.push_back ((double) random.nextInt (2000001) / std::pow (2.0, random.nextInt (12)));
+    }
+
+    for (const auto beat : beats)
+    {
+        CAPTURE (hexOf (beat));
+        CHECK (exactDecimalText (beat) == frameworkWrittenText (beat));
+    }
+}
+
 TEST_CASE ("A decimal text reads as the nearest double", "[state][exact]")
 {
     const auto [text, expected] = GENERATE (table<std::string, double> ({
