@@ -1,6 +1,7 @@
 #include "core/MarkerHistory.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -27,16 +28,14 @@ public:
         if (kept.empty())
             return false;
 
-        list.putBack (std::move (kept));
-
-        // Gives the memory back: a kept import may be a million markers.
-        std::vector<std::pair<MarkerId, Note>>().swap (kept);
+        // Leaves nothing behind: a kept import may be a million markers.
+        list.putBack (std::exchange (kept, {}));
         return true;
     }
 
 private:
     std::vector<MarkerId> ids;
-    std::vector<std::pair<MarkerId, Note>> kept;
+    MarkersOutOfList kept;
 };
 
 class Deletion final : public MarkerStep
@@ -53,7 +52,7 @@ public:
         if (list.indexOf (id) >= 0)
             return false;
 
-        list.putBack ({ { id, marker } });
+        list.putBack (MarkersOutOfList::of (id, marker));
         return true;
     }
 

@@ -153,34 +153,44 @@ void MarkerList::removeFromBeatOrder (size_t index)
 }
 
 //==============================================================================
-std::vector<std::pair<MarkerId, Note>> MarkerList::takeOut (const std::vector<MarkerId>& sortedIds)
+MarkersOutOfList MarkersOutOfList::of (MarkerId id, Note note)
 {
-    std::vector<std::pair<MarkerId, Note>> taken;
-    std::vector<bool> goes (markerIds.size(), false);
+    MarkersOutOfList markers;
+    markers.byBeat[kindOf (note)].push_back ({ note.beat, id });
+    markers.byId.emplace_back (id, std::move (note));
+    return markers;
+}
 
-    for (const auto id : sortedIds)
-    {
-        if (const auto index = indexOf (id); index >= 0)
-        {
-            goes[(size_t) index] = true;
-            taken.emplace_back (id, std::move (markerNotes[(size_t) index]));
-        }
-    }
+MarkersOutOfList MarkerList::takeOut (const std::vector<MarkerId>& sortedIds)
+{
+    MarkersOutOfList taken;
 
-    if (taken.empty())
+    if (sortedIds.empty())
         return taken;
 
-    size_t kept = 0;
+    // Both lists ascend: one walk along them, from the first that may go.
+    const auto first = (size_t) std::distance (markerIds.begin(), std::lower_bound (markerIds.begin(), markerIds.end(), sortedIds.front()));
+    auto wanted = sortedIds.begin();
+    auto kept = first;
+    taken.byId.reserve (std::min (sortedIds.size(), markerIds.size() - first));
 
-    for (size_t i = 0; i < markerNotes.size(); ++i)
+    for (auto i = first; i < markerIds.size(); ++i)
     {
-        if (goes[i])
+        const auto id = markerIds[i];
+
+        while (wanted != sortedIds.end() && *wanted < id)
+            ++wanted;
+
+        if (wanted != sortedIds.end() && *wanted == id)
+        {
+            taken.byId.emplace_back (id, std::move (markerNotes[i]));
             continue;
+        }
 
         if (kept != i)
         {
             markerNotes[kept] = std::move (markerNotes[i]);
-            markerIds[kept] = markerIds[i];
+            markerIds[kept] = id;
         }
 
         ++kept;
@@ -189,50 +199,80 @@ std::vector<std::pair<MarkerId, Note>> MarkerList::takeOut (const std::vector<Ma
     markerNotes.resize (kept);
     markerIds.resize (kept);
 
-    const auto isTaken = [&sortedIds] (const BeatOrderEntry& entry)
-    { return std::binary_search (sortedIds.begin(), sortedIds.end(), entry.id); };
+    if (! taken.empty())
+        takeOutOfBeatOrders (taken);
+
+    return taken;
+}
+
+// A bit for each identity from the first taken to the last: the identities
+// between them were each given to a marker added meanwhile, so the bits take
+// a small part of what those markers took.
+void MarkerList::takeOutOfBeatOrders (MarkersOutOfList& taken)
+{
+    const auto firstId = taken.byId.front().first;
+    std::vector<bool> isTaken ((size_t) (taken.byId.back().first - firstId) + 1, false);
+    size_t numChords = 0;
+
+    for (const auto& [id, note] : taken.byId)
+    {
+        isTaken[(size_t) (id - firstId)] = true;
+        numChords += kindOf (note);
+    }
+
+    taken.byBeat[0].reserve (taken.byId.size() - numChords);
+    taken.byBeat[1].reserve (numChords);
 
     for (size_t kind = 0; kind < 2; ++kind)
     {
         mergeAddedIntoBeatOrder (kind);
         auto& order = ordered[kind];
-        order.erase (std::remove_if (order.begin(), order.end(), isTaken), order.end());
-    }
+        auto& out = taken.byBeat[kind];
+        auto keptEnd = order.begin();
 
-    return taken;
-}
-
-void MarkerList::putBack (std::vector<std::pair<MarkerId, Note>> sortedById)
-{
-    if (sortedById.empty())
-        return;
-
-    std::vector<Note> notes;
-    std::vector<MarkerId> ids;
-    notes.reserve (markerNotes.size() + sortedById.size());
-    ids.reserve (notes.capacity());
-
-    size_t existing = 0;
-
-    for (auto& [id, note] : sortedById)
-    {
-        for (; existing < markerIds.size() && markerIds[existing] < id; ++existing)
+        for (const auto& entry : order)
         {
-            notes.push_back (std::move (markerNotes[existing]));
-            ids.push_back (markerIds[existing]);
+            if (entry.id >= firstId && entry.id - firstId < isTaken.size() && isTaken[(size_t) (entry.id - firstId)])
+                out.push_back (entry);
+            else
+                *keptEnd++ = entry;
         }
 
-        added[kindOf (note)].push_back ({ note.beat, id });
-        notes.push_back (std::move (note));
-        ids.push_back (id);
+        order.erase (keptEnd, order.end());
     }
+}
 
-    for (; existing < markerIds.size(); ++existing)
+void MarkerList::putBack (MarkersOutOfList markers)
+{
+    if (markers.empty())
+        return;
+
+    // From the back, each marker of the list moves up once, past the ones
+    // that go before it; markers that all go after the list move none.
+    auto from = markerIds.size();
+    auto write = from + markers.byId.size();
+    markerNotes.resize (write);
+    markerIds.resize (write);
+
+    for (auto marker = markers.byId.rbegin(); marker != markers.byId.rend(); ++marker)
     {
-        notes.push_back (std::move (markerNotes[existing]));
-        ids.push_back (markerIds[existing]);
+        for (; from > 0 && markerIds[from - 1] > marker->first; --from)
+        {
+            --write;
+            markerNotes[write] = std::move (markerNotes[from - 1]);
+            markerIds[write] = markerIds[from - 1];
+        }
+
+        --write;
+        markerNotes[write] = std::move (marker->second);
+        markerIds[write] = marker->first;
     }
 
-    markerNotes = std::move (notes);
-    markerIds = std::move (ids);
+    for (size_t kind = 0; kind < 2; ++kind)
+    {
+        auto& order = ordered[kind];
+        const auto& entries = markers.byBeat[kind];
+        const auto middle = order.insert (order.end(), entries.begin(), entries.end());
+        std::inplace_merge (order.begin(), middle, order.end(), comesBefore);
+    }
 }

@@ -32,6 +32,21 @@ struct MarkerSnapshot
     std::array<std::vector<BeatOrderEntry>, 2> byBeat;
 };
 
+/** Markers out of the list, in ascending order of identity, with their
+    entries of each kind's beat order (0 notes, 1 chords) in that order: what
+    MarkerList::takeOut gives and MarkerList::putBack takes, so that a step
+    that keeps them puts them back without sorting them again. */
+struct MarkersOutOfList
+{
+    std::vector<std::pair<MarkerId, Note>> byId;
+    std::array<std::vector<BeatOrderEntry>, 2> byBeat;
+
+    /** One marker. */
+    static MarkersOutOfList of (MarkerId, Note);
+
+    bool empty() const noexcept { return byId.empty(); }
+};
+
 /** The markers in the order in which they were added, each with its
     identity, and each kind in beat order (by beat, markers on one beat in
     list order), kept in step with every change.
@@ -69,14 +84,14 @@ public:
         firstId on in list order. */
     void assign (std::vector<Note>, MarkerId firstId);
 
-    /** Takes out the markers with these identities (ascending), in one pass,
-        and gives them with their identities. Identities not in the list are
-        passed over. */
-    std::vector<std::pair<MarkerId, Note>> takeOut (const std::vector<MarkerId>& sortedIds);
+    /** Takes out the markers with these identities (ascending), in one pass
+        along the list and one along each beat order. Identities not in the
+        list are passed over. */
+    MarkersOutOfList takeOut (const std::vector<MarkerId>& sortedIds);
 
-    /** Puts markers back where their identities place them (ascending, none
-        of them in the list), in one pass. */
-    void putBack (std::vector<std::pair<MarkerId, Note>> sortedById);
+    /** Puts markers back where their identities place them (none of them in
+        the list), merging them into the list and the beat orders. */
+    void putBack (MarkersOutOfList);
 
     /** Copies the markers, their identities and both beat orders. */
     void copyInto (MarkerSnapshot&) const;
@@ -86,6 +101,7 @@ public:
 
 private:
     void removeFromBeatOrder (size_t index);
+    void takeOutOfBeatOrders (MarkersOutOfList&);
     void mergeAddedIntoBeatOrder (size_t kind) const;
 
     std::vector<Note> markerNotes;

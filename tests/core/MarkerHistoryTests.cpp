@@ -2,6 +2,9 @@
 #include "support/NoteComparison.h"
 #include "support/StateChangeCounter.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 // The processor's history driven through the store's commands, as the
@@ -264,4 +267,119 @@ TEST_CASE ("Steps name their markers, so another writer's markers leave them val
     CHECK (f.store.redo());
     CHECK (f.store.redo());
     CHECK (f.notes() == std::vector<Note> { { 7.0, "Am7", true }, others[0], others[1], others[2] });
+}
+
+namespace
+{
+bool sameEntries (const std::vector<BeatOrderEntry>& a, const std::vector<BeatOrderEntry>& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const BeatOrderEntry& x, const BeatOrderEntry& y)
+                       { return x.id == y.id && std::memcmp (&x.beat, &y.beat, sizeof (double)) == 0; });
+}
+
+// Beats bit for bit, so that a beat that is no number equals itself.
+bool sameNotes (const std::vector<Note>& a, const std::vector<Note>& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const Note& x, const Note& y)
+                       { return std::memcmp (&x.beat, &y.beat, sizeof (double)) == 0 && x.text == y.text && x.chord == y.chord; });
+}
+
+bool sameSnapshots (const MarkerSnapshot& a, const MarkerSnapshot& b)
+{
+    return sameNotes (a.notes, b.notes) && a.ids == b.ids && sameEntries (a.byBeat[0], b.byBeat[0]) && sameEntries (a.byBeat[1], b.byBeat[1]);
+}
+
+/** What the beat orders of a copy must be: its markers of each kind, sorted
+    afresh. */
+bool holdsItsBeatOrders (const MarkerSnapshot& copy)
+{
+    std::array<std::vector<BeatOrderEntry>, 2> expected;
+
+    for (size_t i = 0; i < copy.notes.size(); ++i)
+        expected[copy.notes[i].chord ? 1 : 0].push_back ({ copy.notes[i].beat, copy.ids[i] });
+
+    for (auto& order : expected)
+        std::sort (order.begin(), order.end(), MarkerList::comesBefore);
+
+    return std::is_sorted (copy.ids.begin(), copy.ids.end()) && sameEntries (copy.byBeat[0], expected[0]) && sameEntries (copy.byBeat[1], expected[1]);
+}
+
+MarkerSnapshot snapshotOf (const MarkerStore& store)
+{
+    MarkerSnapshot copy;
+    store.copyIfChanged (copy);
+    return copy;
+}
+
+Note randomMarker (juce::Random& random)
+{
+    // Few beats, so that many markers share one.
+    return { random.nextInt (30) * 0.5, "m" + juce::String (random.nextInt (1000)), random.nextBool() };
+}
+} // namespace
+
+TEST_CASE ("Undo and redo keep the list in order of identity and each kind's beat order in step with it", "[history]")
+{
+    juce::Random random (20270103);
+    HistoryFixture f;
+
+    for (int operation = 0; operation < 3000; ++operation)
+    {
+        switch (random.nextInt (7))
+        {
+            case 0:
+            {
+                // An import, with markers by index between its own, as
+                // another writer adds them meanwhile.
+                auto run = f.store.startRun (MarkerChange::Kind::import);
+
+                for (int i = random.nextInt (40); --i >= 0;)
+                {
+                    f.store.addToRun (run, randomMarker (random));
+
+                    if (random.nextInt (8) == 0)
+                        f.processor.addNote (random.nextInt (30) * 0.5, "by index", random.nextBool());
+                }
+
+                f.store.finishRun (run);
+                break;
+            }
+            case 1:
+            {
+                // Undone and redone, the list is as it was, beat orders and all.
+                const auto before = snapshotOf (f.store);
+
+                if (f.store.undo())
+                {
+                    REQUIRE (f.store.redo());
+                    REQUIRE (sameSnapshots (snapshotOf (f.store), before));
+                    f.store.undo();
+                }
+
+                break;
+            }
+            case 2:
+                f.store.redo();
+                break;
+            case 3:
+                f.removeMarker (random.nextInt ((int) f.notes().size() + 1));
+                break;
+            case 4:
+                f.moveMarker (random.nextInt ((int) f.notes().size() + 1), random.nextInt (30) * 0.5);
+                break;
+            case 5:
+                f.processor.addNote (random.nextBool() ? std::numeric_limits<double>::quiet_NaN() : random.nextInt (30) * 0.5, "by index", random.nextBool());
+                break;
+            default:
+                f.processor.removeNote (random.nextInt ((int) f.notes().size() + 1));
+                break;
+        }
+
+        // Copied now and then, so that additions wait to be merged at times.
+        if (random.nextInt (3) == 0)
+        {
+            CAPTURE (operation);
+            REQUIRE (holdsItsBeatOrders (snapshotOf (f.store)));
+        }
+    }
 }
