@@ -177,9 +177,10 @@ void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
     {
-        // Held for the whole serialisation, so the blob is one consistent list.
-        markers.read ([&destData] (const std::vector<Note>& notes)
-                      { writeBlob (notes, destData); });
+        // The lock is held for the copy alone, as for every other reader: the
+        // blob is still of one consistent list, and an editor's refresh waits
+        // for the copy rather than for the whole text.
+        writeBlob (markers.copyNotes(), destData);
     }
     catch (const std::exception&)
     {
