@@ -14,7 +14,9 @@ public:
     explicit Addition (std::vector<MarkerId> addedIds)
         : ids (std::move (addedIds))
     {
-        std::sort (ids.begin(), ids.end());
+        // A run's markers come in order of identity.
+        if (! std::is_sorted (ids.begin(), ids.end()))
+            std::sort (ids.begin(), ids.end());
     }
 
     bool undo (MarkerList& list) override

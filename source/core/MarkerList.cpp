@@ -75,8 +75,12 @@ void MarkerList::mergeAddedIntoBeatOrder (size_t kind) const
     if (fresh.empty())
         return;
 
+    // An import's markers come in beat order most of the time.
     auto& order = ordered[kind];
-    std::sort (fresh.begin(), fresh.end(), comesBefore);
+
+    if (! std::is_sorted (fresh.begin(), fresh.end(), comesBefore))
+        std::sort (fresh.begin(), fresh.end(), comesBefore);
+
     const auto middle = order.insert (order.end(), fresh.begin(), fresh.end());
     std::inplace_merge (order.begin(), middle, order.end(), comesBefore);
     fresh.clear();
@@ -150,6 +154,28 @@ void MarkerList::removeFromBeatOrder (size_t index)
 
     if (found != order.end() && found->id == entry.id)
         order.erase (found);
+}
+
+std::vector<MarkerId> MarkerList::idsInList (std::vector<MarkerId> sortedIds) const
+{
+    if (sortedIds.empty())
+        return sortedIds;
+
+    // Both ascend: one walk along them, from the first that may be listed.
+    auto listed = std::lower_bound (markerIds.begin(), markerIds.end(), sortedIds.front());
+    auto kept = sortedIds.begin();
+
+    for (const auto id : sortedIds)
+    {
+        while (listed != markerIds.end() && *listed < id)
+            ++listed;
+
+        if (listed != markerIds.end() && *listed == id)
+            *kept++ = id;
+    }
+
+    sortedIds.erase (kept, sortedIds.end());
+    return sortedIds;
 }
 
 //==============================================================================

@@ -71,6 +71,9 @@ public:
     /** The marker's index in the list, or -1. */
     int indexOf (MarkerId) const;
 
+    /** Those of the identities (ascending) whose markers are in the list. */
+    std::vector<MarkerId> idsInList (std::vector<MarkerId> sortedIds) const;
+
     /** The markers of one kind in beat order. Markers added since the last
         call are merged in first, all at once. */
     const std::vector<BeatOrderEntry>& beatOrder (bool chord) const;

@@ -373,14 +373,9 @@ MarkerChange MarkerStore::finishRun (Run& run)
     {
         const juce::ScopedLock scopedLock (markersLock);
 
-        // Markers that the user deleted meanwhile are that delete's own step.
-        std::vector<MarkerId> stillThere;
-
-        if (run.restoresAtStart == restores())
-            for (const auto id : run.added)
-                if (list.indexOf (id) >= 0)
-                    stillThere.push_back (id);
-
+        // Markers that the user deleted meanwhile are that delete's own step;
+        // the run added them in order of identity.
+        auto stillThere = run.restoresAtStart == restores() ? list.idsInList (std::move (run.added)) : std::vector<MarkerId> {};
         run.added.clear();
 
         if (stillThere.empty())

@@ -94,6 +94,27 @@ TEST_CASE ("An import is one step that undo takes out whole and redo puts back i
     CHECK (f.undoAll() == 1);
 }
 
+TEST_CASE ("An import's step holds the markers that are still there when it finishes", "[history]")
+{
+    HistoryFixture f;
+    const Note coda { 8.0, "Coda", false }, dm { 1.0, "Dm", true }, outro { 9.0, "Outro", false };
+
+    auto run = f.store.startRun (MarkerChange::Kind::import);
+    f.store.addToRun (run, coda);
+    f.store.addToRun (run, dm);
+    REQUIRE (f.removeMarker (2)); // the user deletes the first one meanwhile
+    f.store.addToRun (run, outro);
+
+    CHECK (f.store.finishRun (run).count == 2);
+    CHECK (f.store.undo());
+    CHECK (f.notes() == std::vector<Note> { intro, am7 });
+    CHECK (f.store.undo());
+    CHECK (f.notes() == std::vector<Note> { intro, am7, coda });
+    CHECK (f.store.redo());
+    CHECK (f.store.redo());
+    CHECK (f.notes() == std::vector<Note> { intro, am7, dm, outro });
+}
+
 TEST_CASE ("Undoing a move gives back the exact beat, even one before the song start", "[history]")
 {
     HistoryFixture f { { -4.0, "Pickup", false } };
