@@ -1,6 +1,7 @@
 #include "core/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -41,6 +42,20 @@ SequenceRule ruleFor (uint8_t lead)
         return { 4, 0x80, 0x8f };
     return { 0, 0, 0 };
 }
+
+// Eight bytes at a time while they are all ASCII, which most texts are.
+size_t asciiBytesFrom (const uint8_t* bytes, size_t i, size_t numBytes)
+{
+    for (uint64_t eight = 0; numBytes - i >= sizeof (eight); i += sizeof (eight))
+    {
+        std::memcpy (&eight, bytes + i, sizeof (eight));
+
+        if ((eight & 0x8080808080808080u) != 0)
+            break;
+    }
+
+    return i;
+}
 } // namespace
 
 bool isWellFormedUtf8 (const void* data, size_t numBytes)
@@ -49,6 +64,12 @@ bool isWellFormedUtf8 (const void* data, size_t numBytes)
 
     for (size_t i = 0; i < numBytes;)
     {
+        if (bytes[i] < 0x80)
+        {
+            i = asciiBytesFrom (bytes, i + 1, numBytes);
+            continue;
+        }
+
         const auto rule = ruleFor (bytes[i]);
 
         if (rule.length == 0 || numBytes - i < (size_t) rule.length)

@@ -222,10 +222,7 @@ void forEachLine (const juce::String& text, LineFunction&& lineFunction)
     for (auto finished = *p == 0; ! finished;)
     {
         const auto* start = p;
-
-        while (*p != 0 && *p != '\n' && *p != '\r')
-            ++p;
-
+        p += std::strcspn (p, "\r\n");
         const auto* end = p;
 
         if (*p == 0)

@@ -64,6 +64,35 @@ TEST_CASE ("UTF-16 is read with its surrogate pairs joined and lone halves as U+
     CHECK (decoded (bytes + "x") == expected); // an odd last byte is dropped
 }
 
+TEST_CASE ("A sequence is told well-formed UTF-8 or not wherever it lies among ASCII bytes", "[import][decoding]")
+{
+    const auto [sequence, wellFormed] = GENERATE (table<std::string, bool> ({
+        { "\xc3\xa9", true },
+        { "\xe2\x82\xac", true },
+        { "\xf0\x9f\x8e\xb5", true },
+        { "\xf4\x8f\xbf\xbf", true }, // U+10FFFF
+        { "\x80", false }, // a continuation byte alone
+        { "\xc0\x80", false }, // overlong
+        { "\xe0\x80\x80", false }, // overlong
+        { "\xed\xa0\x80", false }, // a surrogate
+        { "\xf4\x90\x80\x80", false }, // beyond U+10FFFF
+        { "\xf5", false },
+        { "\xff", false },
+        { "\xe2\x82", false }, // cut short
+    }));
+
+    // Up to two runs of eight bytes before it, and a few after.
+    for (size_t before = 0; before <= 17; ++before)
+    {
+        for (size_t after = 0; after <= 9; ++after)
+        {
+            const auto bytes = std::string (before, 'a') + sequence + std::string (after, 'b');
+            CAPTURE (before, after);
+            CHECK (isUtf8 (bytes) == wellFormed);
+        }
+    }
+}
+
 TEST_CASE ("Bytes that are not UTF-8 read as Windows-1252 as the framework maps each byte, the undefined ones as C1 codes", "[import][decoding]")
 {
     // 0x80 to 0x9f keep the first byte from passing as UTF-8.
