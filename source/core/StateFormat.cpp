@@ -60,9 +60,7 @@ public:
 
     void addAttribute (const juce::Identifier& name, const juce::String& value)
     {
-        add (' ');
-        addName (name);
-        add ("=\"");
+        startAttribute (name);
         addEscaped (value);
         add ('"');
     }
@@ -70,9 +68,7 @@ public:
     // A value of characters that are all written as they are.
     void addPlainAttribute (const juce::Identifier& name, std::string_view value)
     {
-        add (' ');
-        addName (name);
-        add ("=\"");
+        startAttribute (name);
         add (value);
         add ('"');
     }
@@ -116,6 +112,13 @@ public:
     }
 
 private:
+    void startAttribute (const juce::Identifier& name)
+    {
+        add (' ');
+        addName (name);
+        add ("=\"");
+    }
+
     juce::MemoryBlock& block;
     size_t used = 0;
 };
@@ -128,7 +131,7 @@ void addNoteElement (StateText& text, const Note& note)
     // more where its text would not read back as the same double.
     text.addPlainAttribute (ppqAttribute, exactDecimalChars (note.beat).view());
     text.addAttribute (textAttribute, note.text);
-    text.addAttribute (chordAttribute, note.chord ? "1" : "0");
+    text.addPlainAttribute (chordAttribute, note.chord ? "1" : "0");
     text.add ("/>");
 }
 

@@ -33,6 +33,8 @@ struct AllocationsFailAfter
 {
     explicit AllocationsFailAfter (long count) { allocationsBeforeFailure = count; }
     ~AllocationsFailAfter() { allocationsBeforeFailure = -1; }
+
+    bool hasFailed() const { return allocationsBeforeFailure < 0; }
 };
 
 void addMarkers (CuetrailProcessor& processor, int count)
@@ -75,18 +77,45 @@ void* replacedAllocation (std::size_t size)
 //==============================================================================
 TEST_CASE ("A save that runs out of memory gives an empty block and throws nothing", "[hardening][memory]")
 {
-    // Midway through the markers, with part of the blob written.
+    // Each allocation of the save fails in turn, until a save needs no more
+    // than come before the failure. (The block itself comes from the C
+    // allocator, which this executable leaves alone.)
     CuetrailProcessor processor;
     addMarkers (processor, 10000);
-    juce::MemoryBlock block ("old bytes", 9);
+    const auto expected = saveState (processor);
 
+    for (long allocations = 0;; ++allocations)
     {
-        const AllocationsFailAfter failing (1000);
-        REQUIRE_NOTHROW (processor.getStateInformation (block));
-    }
+        juce::MemoryBlock block ("old bytes", 9);
+        auto failed = false, threw = false;
 
-    CHECK (block.isEmpty());
-    CHECK (isLockFreeForOtherThreads (processor));
+        {
+            const AllocationsFailAfter failing (allocations);
+
+            try
+            {
+                processor.getStateInformation (block);
+            }
+            catch (...)
+            {
+                threw = true;
+            }
+
+            failed = failing.hasFailed();
+        }
+
+        CAPTURE (allocations);
+        CHECK_FALSE (threw);
+        CHECK (isLockFreeForOtherThreads (processor));
+
+        if (! failed)
+        {
+            CHECK (std::string (static_cast<const char*> (block.getData()), block.getSize()) == expected);
+            break;
+        }
+
+        CHECK (block.isEmpty());
+    }
 }
 
 TEST_CASE ("A restore that runs out of memory leaves the markers and throws nothing", "[hardening][memory]")
