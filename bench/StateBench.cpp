@@ -4,7 +4,7 @@
 
 // Saving the markers as a host does when it saves its project, against
 // restoring the very blob that the save makes. Saving holds the marker lock
-// for a copy of the list, and writes the text from the copy.
+// throughout, so its cost is how long the editor's tick may wait.
 
 namespace
 {

@@ -68,6 +68,15 @@ public:
         whether it did. */
     bool copyIfChanged (MarkerSnapshot&) const;
 
+    /** Calls reader with the markers in list order, holding the lock for the
+        whole call: the state writer's one consistent list. */
+    template <typename Reader>
+    void read (Reader&& reader) const
+    {
+        const juce::ScopedLock scopedLock (markersLock);
+        reader (list.notes());
+    }
+
     /** Replaces the whole list, as a host's restore does: every restored
         marker gets a new identity, so that no gesture begun before it can
         change the restored list, and the history is cleared. Keeps the first

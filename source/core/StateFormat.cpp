@@ -180,10 +180,9 @@ void CuetrailProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
     {
-        // The lock is held for the copy alone, as for every other reader: the
-        // blob is still of one consistent list, and an editor's refresh waits
-        // for the copy rather than for the whole text.
-        writeBlob (markers.copyNotes(), destData);
+        // Held for the whole serialisation, so the blob is one consistent list.
+        markers.read ([&destData] (const std::vector<Note>& notes)
+                      { writeBlob (notes, destData); });
     }
     catch (const std::exception&)
     {
