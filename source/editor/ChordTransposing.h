@@ -2,14 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 class CuetrailEditor;
 
-/** Moves every chord marker up or down by semitones, from the lane's menu
-    on empty lane ("Transpose chords") or with Ctrl+Up and Ctrl+Down (⌘ on
-    macOS) a semitone at a time, in chord mode where the lane holds chords.
-    The chords are spelt again in the key they move to (transposedTexts);
-    texts that are no chord symbols stay. Each transposition is one step of
-    the history, of which the host hears once, and is said in a sentence:
+/** Moves every chord marker up or down by semitones, from the lead-sheet
+    menu's "Transpose chords" or with Ctrl+Up and Ctrl+Down (⌘ on macOS) a
+    semitone at a time, in chord mode where the lane holds chords. The
+    chords are spelt again in the key they move to (transposedTexts); texts
+    that are no chord symbols stay. Each transposition is one step of the
+    history, of which the host hears once, and is said in a sentence:
     "Transposed 12 chords up a tone".
 
     Message thread only, like the editor that owns it. */
@@ -18,16 +20,23 @@ class ChordTransposing
 public:
     explicit ChordTransposing (CuetrailEditor&);
 
-    /** Whether a press on empty lane offers the menu: in chord mode, with
-        chords to move. */
-    bool offersMenu() const;
+    /** A distance that the chords can move, as a menu names it. */
+    struct Interval
+    {
+        int semitones; // up where positive
+        const char* name; // lower-cased it ends a sentence
+    };
 
-    /** The menu of a press on empty lane: "Transpose chords" with its
-        intervals up and down. */
-    void showLaneMenu (const juce::PopupMenu::Options&);
+    /** Every distance that a chord can move, within an octave either way,
+        in pairs of up and down: a chord has no octave, so up a fifth is
+        down a fourth. */
+    static const std::array<Interval, 11> intervals;
 
-    /** Ctrl+Up and Ctrl+Down where the menu would be offered; false for any
-        other key. */
+    /** Whether the markers hold a chord to move. */
+    bool hasChords() const;
+
+    /** Ctrl+Up and Ctrl+Down in chord mode, with chords to move; false for
+        any other key. */
     bool handleKey (const juce::KeyPress&);
 
     /** Moves every chord by the semitones (up where positive), as one step. */

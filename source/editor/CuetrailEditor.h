@@ -5,6 +5,7 @@
 #include "editor/HostKeyForwarding.h"
 #include "editor/LaneAccessibility.h"
 #include "editor/LeadSheetInterchange.h"
+#include "editor/LeadSheetMenu.h"
 #include "editor/StageView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,8 +36,9 @@
     editor), FileDialogHandlers.cpp (the Export... and Import... dialogs),
     FileDropping.cpp (files dropped onto the window) and MidiDragHandle.cpp
     (the MIDI export dragged out). Features of their own are classes of their
-    own, each one member: LeadSheetInterchange (MusicXML and ChordPro files)
-    and ChordTransposing (the chords moved by semitones).
+    own, each one member: LeadSheetInterchange (MusicXML and ChordPro files),
+    ChordTransposing (the chords moved by semitones) and LeadSheetMenu (the
+    toolbar's menu of both).
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
     , public juce::FileDragAndDropTarget
@@ -156,8 +158,9 @@ private:
     std::vector<juce::Button*> focusableToolbarControls();
 
     /** The controls at the toolbar's right end, right-aligned before the
-        window's resize corner: as many as fit beside the buttons, the last
-        giving way first when the window is too narrow. */
+        window's resize corner: as many as fit beside the buttons. When the
+        window is too narrow the lead-sheet menu gives way first, then the
+        Drag MIDI handle, Listen and Stage. */
     void placeRightEndControls (int buttonsRight, int bandTop, int bandHeight);
     void switchListening();
     void switchStage();
@@ -361,6 +364,7 @@ private:
     juce::TextButton importButton { "Import..." };
     juce::TextButton stageButton { "Stage" };
     juce::TextButton listenButton { "Listen" };
+    LeadSheetMenu leadSheetMenu { leadSheets, chordTransposing };
     MidiDragHandle midiDragHandle { *this };
 
     bool fileDropHovers = false;

@@ -12,6 +12,7 @@ constexpr int toolbarStripWidths[] = { 70, 70, 140, 80, 80 };
 // The strips of the controls at the right end, which end where the window's
 // resize corner begins (the framework puts it over the bottom right 18
 // pixels).
+constexpr int leadSheetStripWidth = 90;
 constexpr int stageStripWidth = 70;
 constexpr int listenStripWidth = 70;
 constexpr int midiHandleStripWidth = 84;
@@ -79,6 +80,7 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     listenButton.onClick = [this]
     { switchListening(); };
 
+    addChildComponent (leadSheetMenu);
     addChildComponent (midiDragHandle);
 
     startTimer (refreshIntervalMs);
@@ -147,33 +149,39 @@ void CuetrailEditor::placeRightEndControls (int buttonsRight, int bandTop, int b
     {
         juce::Component* control;
         int width;
+        size_t givesWay; // the order in which the strips give way, from 0
     };
 
-    const Strip strips[] = { { &stageButton, stageStripWidth }, { &listenButton, listenStripWidth }, { &midiDragHandle, midiHandleStripWidth } };
+    // Left to right: the lead-sheet menu, Stage, Listen and the handle.
+    const Strip strips[] = { { &leadSheetMenu, leadSheetStripWidth, 0 },
+                             { &stageButton, stageStripWidth, 3 },
+                             { &listenButton, listenStripWidth, 2 },
+                             { &midiDragHandle, midiHandleStripWidth, 1 } };
     const auto right = getWidth() - resizeCornerSize;
 
-    auto shown = std::size (strips);
-    auto left = right;
+    auto widthShown = 0;
 
-    for (;; --shown)
+    for (const auto& strip : strips)
+        widthShown += strip.width;
+
+    size_t givenWay = 0;
+
+    for (; givenWay < std::size (strips) && right - widthShown < buttonsRight; ++givenWay)
+        for (const auto& strip : strips)
+            if (strip.givesWay == givenWay)
+                widthShown -= strip.width;
+
+    auto left = right - widthShown;
+
+    for (const auto& strip : strips)
     {
-        left = right;
+        const auto shown = strip.givesWay >= givenWay;
+        strip.control->setVisible (shown);
 
-        for (size_t i = 0; i < shown; ++i)
-            left -= strips[i].width;
-
-        if (shown == 0 || left >= buttonsRight)
-            break;
-    }
-
-    for (size_t i = 0; i < std::size (strips); ++i)
-    {
-        strips[i].control->setVisible (i < shown);
-
-        if (i < shown)
+        if (shown)
         {
-            strips[i].control->setBounds (left + 2, bandTop + 2, strips[i].width - 4, juce::jmax (bandHeight - 4, 0));
-            left += strips[i].width;
+            strip.control->setBounds (left + 2, bandTop + 2, strip.width - 4, juce::jmax (bandHeight - 4, 0));
+            left += strip.width;
         }
     }
 }

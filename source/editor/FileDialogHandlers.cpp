@@ -9,7 +9,7 @@ void launchDialog (std::unique_ptr<juce::FileChooser>& holder,
                    const CuetrailDialogSettings& settings,
                    std::function<void (const juce::FileChooser&)> callback)
 {
-    holder = std::make_unique<juce::FileChooser> (settings.title, settings.startLocation, settings.chooserPatterns());
+    holder = std::make_unique<juce::FileChooser> (settings.title, settings.startLocation, settings.pattern);
     holder->launchAsync (settings.flags, std::move (callback));
 }
 } // namespace

@@ -64,6 +64,12 @@ void CuetrailEditor::setUpKeyboardAccess()
         button->addMouseListener (toolbarPressFocus.get(), false);
     }
 
+    // The lead-sheet menu stays out of the order of Tab; a press on it ends an
+    // open text edit all the same.
+    leadSheetMenu.setWantsKeyboardFocus (false);
+    leadSheetMenu.setMouseClickGrabsKeyboardFocus (false);
+    leadSheetMenu.addMouseListener (toolbarPressFocus.get(), false);
+
     laneAccessibility.describeToolbar();
 }
 

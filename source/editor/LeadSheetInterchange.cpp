@@ -23,13 +23,20 @@ bool LeadSheetInterchange::importsAsMusicXml (const juce::File& file)
 
 void LeadSheetInterchange::exportTo (const juce::File& file)
 {
-    const auto markers = editor.processorRef.copyNotes();
-    const auto meter = editor.cachedTransport.tempoAndMeter();
-
     if (file.hasFileExtension ("cho"))
-        writeChordProExportFile (file, markers, meter);
+        exportChordChart (file);
     else
-        writeMusicXmlExportFile (file, markers, meter);
+        exportLeadSheet (file);
+}
+
+void LeadSheetInterchange::exportLeadSheet (const juce::File& file)
+{
+    writeMusicXmlExportFile (file, editor.processorRef.copyNotes(), editor.cachedTransport.tempoAndMeter());
+}
+
+void LeadSheetInterchange::exportChordChart (const juce::File& file)
+{
+    writeChordProExportFile (file, editor.processorRef.copyNotes(), editor.cachedTransport.tempoAndMeter());
 }
 
 // A restore that the host makes meanwhile ends the run, as for every import.

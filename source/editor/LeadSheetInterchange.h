@@ -4,10 +4,11 @@
 
 class CuetrailEditor;
 
-/** Lead sheets and chord charts through the editor's export and import: a
-    file named .musicxml is exported as a MusicXML lead sheet and one named
-    .cho as a ChordPro chart; a file named .musicxml, .xml or .mxl is
-    imported as MusicXML. Every other name goes the text or MIDI way.
+/** Lead sheets and chord charts, from the lead-sheet menu and through the
+    editor's export and import: there a file named .musicxml is exported as a
+    MusicXML lead sheet and one named .cho as a ChordPro chart, and a file
+    named .musicxml, .xml or .mxl is imported as MusicXML. Every other name
+    goes the text or MIDI way.
 
     The import reads the whole file before it adds anything, so that one it
     cannot read adds nothing: it says why, in a message box and to a screen
@@ -24,7 +25,15 @@ public:
     static bool exportsAsLeadSheet (const juce::File&);
     static bool importsAsMusicXml (const juce::File&);
 
+    /** A lead sheet or a chord chart, by the file's extension. */
     void exportTo (const juce::File&);
+
+    /** The export of all markers in the cached tempo and time signature,
+        whatever the file is named. */
+    void exportLeadSheet (const juce::File&);
+    void exportChordChart (const juce::File&);
+
+    /** Appends the markers of a MusicXML file, whatever it is named. */
     void importFrom (const juce::File&);
 
 private:

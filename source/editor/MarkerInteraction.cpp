@@ -72,8 +72,6 @@ void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
     {
         if (index >= 0)
             showMarkerMenu (index, juce::PopupMenu::Options());
-        else if (chordTransposing.offersMenu())
-            chordTransposing.showLaneMenu (juce::PopupMenu::Options());
 
         return;
     }

@@ -18,8 +18,7 @@ CuetrailDialogSettings exportDialogSettings()
              userDocuments().getChildFile ("cuetrail.txt"),
              textFilePattern,
              juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                 | juce::FileBrowserComponent::warnAboutOverwriting,
-             "*.musicxml;*.cho" };
+                 | juce::FileBrowserComponent::warnAboutOverwriting };
 }
 
 CuetrailDialogSettings importDialogSettings()
@@ -27,6 +26,5 @@ CuetrailDialogSettings importDialogSettings()
     return { "Import cuetrail...",
              userDocuments(),
              textFilePattern,
-             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-             "*.musicxml;*.xml;*.mxl" };
+             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles };
 }

@@ -7,18 +7,12 @@ struct CuetrailDialogSettings
 {
     juce::String title;
     juce::File startLocation;
-    juce::String pattern; // the text file's
+    juce::String pattern;
     int flags = 0;
-    juce::String otherFormats; // the patterns of the other files offered beside it
-
-    /** Every file that the dialog offers, the text file first. */
-    juce::String chooserPatterns() const { return otherFormats.isEmpty() ? pattern : pattern + ";" + otherFormats; }
 };
 
-/** A save dialog on "cuetrail.txt" in the user's documents folder, which
-    offers the lead sheet and the chord chart beside the text file. */
+/** A save dialog on "cuetrail.txt" in the user's documents folder. */
 CuetrailDialogSettings exportDialogSettings();
 
-/** An open dialog on the user's documents folder, which offers MusicXML
-    files beside the text file. */
+/** An open dialog on the user's documents folder. */
 CuetrailDialogSettings importDialogSettings();

@@ -1,8 +1,10 @@
 #include "support/EditorFixture.h"
 #include "support/StateChangeCounter.h"
 
-// Transposing the chords from the lane: the menu on empty lane and the keys,
-// in chord mode, as one step that the host hears of once.
+#include <stdexcept>
+
+// Transposing the chords: from the lead-sheet menu and with the keys in chord
+// mode, as one step that the host hears of once.
 
 namespace
 {
@@ -38,43 +40,54 @@ struct TransposingFixture : EditorFixture
     }
 };
 
-/** Opens the menu's one submenu, "Transpose chords", with the keyboard and
-    presses its item of that name as a screen reader does. The submenu is a
-    window of its own on the desktop, the latest one. */
-void chooseFromSubmenu (const juce::String& item)
+/** The item of the open menu window titled so, as a screen reader finds it. */
+juce::AccessibilityHandler& menuItemTitled (juce::Component& menu, const juce::String& title)
 {
+    for (auto* child : menu.getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == title)
+            return *handler;
+
+    FAIL ("the menu has no item titled " << title);
+    throw std::logic_error ("unreachable");
+}
+
+/** Opens the lead-sheet menu's submenu "Transpose chords" and presses its
+    item of that name, as a screen reader does. The submenu is a window of its
+    own on the desktop, the latest one. */
+void chooseTransposition (juce::Button& leadSheetMenu, const juce::String& item)
+{
+    leadSheetMenu.triggerClick();
+    EditorFixture::runMessageLoop();
+
     auto* menu = EditorFixture::openMenu();
     REQUIRE (menu != nullptr);
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    menuItemTitled (*menu, "Transpose chords").getActions().invoke (juce::AccessibilityActionType::showMenu);
     EditorFixture::runMessageLoop();
 
     auto& desktop = juce::Desktop::getInstance();
     auto* submenu = desktop.getComponent (desktop.getNumComponents() - 1);
     REQUIRE (submenu != menu);
 
-    juce::AccessibilityHandler* itemHandler = nullptr;
-
-    for (auto* child : submenu->getChildren())
-        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == item)
-            itemHandler = handler;
-
-    REQUIRE (itemHandler != nullptr);
-    itemHandler->getActions().invoke (juce::AccessibilityActionType::press);
+    menuItemTitled (*submenu, item).getActions().invoke (juce::AccessibilityActionType::press);
     EditorFixture::runMessageLoop();
 }
 
 const std::vector<juce::String> original { "Bb", "Verse", "F7/A", "Riff" };
 } // namespace
 
-TEST_CASE ("The menu on empty lane transposes every chord as one step", "[editor][focus][transposition][menu]")
+TEST_CASE ("The lead-sheet menu transposes every chord as one step, in either mode", "[editor][focus][transposition][menu]")
 {
+    const auto chordsShown = GENERATE (false, true);
+    CAPTURE (chordsShown);
+
     TransposingFixture fixture;
-    fixture.showChords();
+
+    if (chordsShown)
+        fixture.showChords();
+
     const StateChangeCounter host (fixture.processor);
 
-    fixture.click (emptyLaneX, laneY, EditorFixture::right);
-    chooseFromSubmenu ("Up a tone");
+    chooseTransposition (fixture.view().leadSheetMenu(), "Up a tone");
 
     CHECK (fixture.texts() == std::vector<juce::String> { "C", "Verse", "G7/B", "Riff" });
     CHECK (fixture.view().cachedNotes() == fixture.processor.copyNotes());
@@ -108,19 +121,53 @@ TEST_CASE ("Ctrl+Up and Ctrl+Down transpose by a semitone in chord mode, and go 
     CHECK (host.stateChanges == 3);
 }
 
-TEST_CASE ("Without chords, or in note mode, a right click on empty lane still shows no menu", "[editor][focus][transposition][menu]")
+TEST_CASE ("A right click on empty lane shows no menu in either mode, chords or none", "[editor][focus][transposition][menu]")
 {
     const auto chordsShown = GENERATE (false, true);
-    EditorFixture fixture { { 2.0, "Verse", false } };
+    CAPTURE (chordsShown);
 
-    if (chordsShown)
-        fixture.clickButton (fixture.view().chordsButton());
-
-    fixture.click (emptyLaneX, laneY, EditorFixture::right);
-    CHECK (EditorFixture::openMenu() == nullptr);
-
+    EditorFixture withoutChords { { 2.0, "Verse", false } };
     TransposingFixture withChords;
-    withChords.click (emptyLaneX, laneY, EditorFixture::right);
-    CHECK (EditorFixture::openMenu() == nullptr);
-    CHECK (withChords.texts() == original);
+
+    for (auto* fixture : { &withoutChords, static_cast<EditorFixture*> (&withChords) })
+    {
+        if (chordsShown)
+            fixture->clickButton (fixture->view().chordsButton());
+
+        const auto markers = fixture->processor.copyNotes();
+        fixture->click (emptyLaneX, laneY, EditorFixture::right);
+        CHECK (EditorFixture::openMenu() == nullptr);
+        CHECK (fixture->view().textEditor() == nullptr);
+        CHECK (fixture->processor.copyNotes() == markers);
+    }
+}
+
+TEST_CASE ("Without chords the lead-sheet menu's Transpose chords is there, disabled", "[editor][transposition][menu]")
+{
+    const auto withChords = GENERATE (false, true);
+    CAPTURE (withChords);
+
+    CuetrailProcessor processor;
+    processor.addNote (2.0, "Verse", false);
+
+    if (withChords)
+        processor.addNote (4.0, "Am", true);
+
+    CuetrailEditor editor (processor);
+    EditorAccess access (editor);
+    access.tick();
+
+    const auto menu = access.leadSheetMenu().createMenu();
+    auto found = false;
+
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+    {
+        if (items.getItem().text == "Transpose chords")
+        {
+            found = true;
+            CHECK (items.getItem().isEnabled == withChords);
+        }
+    }
+
+    CHECK (found);
 }

@@ -1,6 +1,7 @@
 #include "interchange/ChordProFormat.h"
 #include "interchange/FileDialogs.h"
 #include "interchange/InterchangeFixture.h"
+#include "interchange/LeadSheetDialogs.h"
 #include "interchange/MusicXmlFormat.h"
 #include "support/EditorFixture.h"
 
@@ -110,8 +111,23 @@ TEST_CASE ("Dropped MusicXML files are imported like the others", "[interchange]
     CHECK (f.markers() == std::vector<Marker> { { 4.0, "Bridge", false }, { 4.0, "Bridge", false } });
 }
 
-TEST_CASE ("The dialogs offer the lead sheet formats beside the text file", "[interchange][leadsheets][dialogs]")
+TEST_CASE ("The lead-sheet menu's dialogs each offer their own format; Export... and Import... the text file alone", "[interchange][leadsheets][dialogs]")
 {
-    CHECK (exportDialogSettings().chooserPatterns() == "*.txt;*.musicxml;*.cho");
-    CHECK (importDialogSettings().chooserPatterns() == "*.txt;*.musicxml;*.xml;*.mxl");
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto save = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting;
+    const auto open = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+
+    const auto [settings, title, startLocation, pattern, flags] = GENERATE_COPY (table<CuetrailDialogSettings, juce::String, juce::File, juce::String, int> ({
+        { leadSheetExportDialogSettings(), "Export lead sheet...", documents.getChildFile ("cuetrail.musicxml"), "*.musicxml", save },
+        { chordChartExportDialogSettings(), "Export chord chart...", documents.getChildFile ("cuetrail.cho"), "*.cho", save },
+        { leadSheetImportDialogSettings(), "Import lead sheet...", documents, "*.musicxml;*.xml;*.mxl", open },
+        { exportDialogSettings(), "Export cuetrail...", documents.getChildFile ("cuetrail.txt"), "*.txt", save },
+        { importDialogSettings(), "Import cuetrail...", documents, "*.txt", open },
+    }));
+
+    CAPTURE (title);
+    CHECK (settings.title == title);
+    CHECK (settings.startLocation == startLocation);
+    CHECK (settings.pattern == pattern);
+    CHECK (settings.flags == flags);
 }

@@ -43,6 +43,7 @@ struct EditorAccess
     juce::TextButton& listenButton() { return editor.listenButton; }
     juce::TextButton& stageButton() { return editor.stageButton; }
     StageView& stageView() { return editor.stageView; }
+    LeadSheetMenu& leadSheetMenu() { return editor.leadSheetMenu; }
     CuetrailEditor::MidiDragHandle& midiDragHandle() { return editor.midiDragHandle; }
     bool fileDropHovers() const { return editor.fileDropHovers; }
 
