@@ -1,6 +1,8 @@
 #include "editor/ChordTransposing.h"
 
-#include "editor/CuetrailEditor.h"
+#include "core/MarkerStore.h"
+#include "editor/CachedMarkers.h"
+#include "editor/LaneAccessibility.h"
 #include "interchange/ChordTransposition.h"
 
 #include <algorithm>
@@ -34,20 +36,25 @@ juce::String intervalName (int semitones)
 }
 } // namespace
 
-ChordTransposing::ChordTransposing (CuetrailEditor& owner)
-    : editor (owner)
+ChordTransposing::ChordTransposing (juce::Component& window, MarkerStore& markerStore, CachedMarkers& copy, const bool& showsChords, LaneAccessibility& lanesAccessibility)
+    : lane (window)
+    , store (markerStore)
+    , markers (copy)
+    , chordMode (showsChords)
+    , accessibility (lanesAccessibility)
 {
 }
 
 bool ChordTransposing::hasChords() const
 {
-    return std::any_of (editor.cachedNotes.begin(), editor.cachedNotes.end(), [] (const Note& note)
+    const auto& notes = markers.notes();
+    return std::any_of (notes.begin(), notes.end(), [] (const Note& note)
                         { return note.chord; });
 }
 
 bool ChordTransposing::handleKey (const juce::KeyPress& key)
 {
-    if (! (key == upKey || key == downKey) || ! editor.chordMode || ! hasChords())
+    if (! (key == upKey || key == downKey) || ! chordMode || ! hasChords())
         return false;
 
     transpose (key == upKey ? 1 : -1);
@@ -56,12 +63,12 @@ bool ChordTransposing::handleKey (const juce::KeyPress& key)
 
 void ChordTransposing::transpose (int semitones)
 {
-    const auto change = editor.processorRef.markers.retextAll (MarkerChange::Kind::transposition, [semitones] (const std::vector<Note>& markers)
-                                                               { return transposedTexts (markers, semitones); });
-    editor.renewCachedNotes();
+    const auto change = store.retextAll (MarkerChange::Kind::transposition, [semitones] (const std::vector<Note>& list)
+                                         { return transposedTexts (list, semitones); });
+    markers.renewFrom (store);
 
     if (change.happened())
-        editor.laneAccessibility.announceTransposition (change.count, intervalName (semitones));
+        accessibility.announceTransposition (change.count, intervalName (semitones));
 
-    editor.repaint();
+    lane.repaint();
 }

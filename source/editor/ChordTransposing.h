@@ -4,7 +4,9 @@
 
 #include <array>
 
-class CuetrailEditor;
+class CachedMarkers;
+class LaneAccessibility;
+class MarkerStore;
 
 /** Moves every chord marker up or down by semitones, from the lead-sheet
     menu's "Transpose chords" or with Ctrl+Up and Ctrl+Down (⌘ on macOS) a
@@ -18,7 +20,7 @@ class CuetrailEditor;
 class ChordTransposing
 {
 public:
-    explicit ChordTransposing (CuetrailEditor&);
+    ChordTransposing (juce::Component& lane, MarkerStore&, CachedMarkers&, const bool& chordMode, LaneAccessibility&);
 
     /** A distance that the chords can move, as a menu names it. */
     struct Interval
@@ -32,7 +34,7 @@ public:
         down a fourth. */
     static const std::array<Interval, 11> intervals;
 
-    /** Whether the markers hold a chord to move. */
+    /** Whether the window's copy of the markers holds a chord to move. */
     bool hasChords() const;
 
     /** Ctrl+Up and Ctrl+Down in chord mode, with chords to move; false for
@@ -43,7 +45,11 @@ public:
     void transpose (int semitones);
 
 private:
-    CuetrailEditor& editor;
+    juce::Component& lane;
+    MarkerStore& store;
+    CachedMarkers& markers;
+    const bool& chordMode;
+    LaneAccessibility& accessibility;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordTransposing)
 };

@@ -1,18 +1,26 @@
 #pragma once
 
 #include "core/CuetrailProcessor.h"
+#include "editor/CachedMarkers.h"
 #include "editor/ChordTransposing.h"
+#include "editor/EditHistory.h"
+#include "editor/FileDropping.h"
 #include "editor/HostKeyForwarding.h"
+#include "editor/KeyboardFocus.h"
+#include "editor/KeyboardNavigation.h"
 #include "editor/LaneAccessibility.h"
 #include "editor/LeadSheetInterchange.h"
 #include "editor/LeadSheetMenu.h"
-#include "editor/StageView.h"
+#include "editor/ListenToggle.h"
+#include "editor/MarkerTextWidths.h"
+#include "editor/MidiDragHandle.h"
+#include "editor/StageToggle.h"
+#include "editor/TextField.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 /** The plug-in window: a timeline lane that follows the host's transport,
@@ -24,21 +32,27 @@
     markers changed since the last copy. Indices that it stores are indices
     into cachedNotes; it names markers to the processor's store by identity.
 
-    The sources are split by role: EditorWindow.cpp (construction, toolbar,
-    refresh tick), Viewport.cpp (beats to pixels, zoom, pan, following),
-    LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp, EditHistory.cpp
-    (the undo and redo keys, and the steps that the gestures record in the
-    processor's history), KeyboardNavigation.cpp (the lane without a mouse:
-    selecting, editing and moving markers with keys, Tab between the lane and
-    the toolbar), LaneAccessibility.cpp (the lane as assistive technology
-    reads it), FileInterchange.cpp (export and import of text and MIDI files,
-    through the formats under source/interchange/, which know nothing of the
-    editor), FileDialogHandlers.cpp (the Export... and Import... dialogs),
-    FileDropping.cpp (files dropped onto the window) and MidiDragHandle.cpp
-    (the MIDI export dragged out). Features of their own are classes of their
-    own, each one member: LeadSheetInterchange (MusicXML and ChordPro files),
-    ChordTransposing (the chords moved by semitones) and LeadSheetMenu (the
-    toolbar's menu of both).
+    The window's own sources are split by role: EditorWindow.cpp
+    (construction, toolbar, refresh tick, and the keys and the focus handed
+    to the additions), Viewport.cpp (beats to pixels, zoom, pan, following),
+    LanePainting.cpp, MarkerInteraction.cpp, TextEditing.cpp,
+    FileInterchange.cpp (export and import of text and MIDI files, through
+    the formats under source/interchange/, which know nothing of the editor)
+    and FileDialogHandlers.cpp (the Export... and Import... dialogs).
+
+    Each addition to the window is a class of its own, in a file named for
+    it, which the editor owns as one member and calls, and which sees only
+    what it is given of the window: KeyboardNavigation (the lane without a
+    mouse), KeyboardFocus (Tab between the lane and the toolbar),
+    LaneAccessibility (the lane as assistive technology reads it),
+    HostKeyForwarding (the keys that the window does not use, on to the
+    host), EditHistory (the undo and redo keys), StageToggle and ListenToggle
+    (the toolbar's toggles), LeadSheetInterchange (MusicXML and ChordPro
+    files), ChordTransposing (the chords moved by semitones), LeadSheetMenu
+    (the toolbar's menu of both), MidiDragHandle (the MIDI export dragged
+    out) and FileDropping (files dropped onto the window). CachedMarkers
+    holds the copy of the markers, MarkerTextWidths the measured widths of
+    their texts, TextField the in-place text field.
 */
 class CuetrailEditor final : public juce::AudioProcessorEditor
     , public juce::FileDragAndDropTarget
@@ -64,6 +78,8 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
+    // The framework finds the drop target among the components under the
+    // pointer: the window takes the drag and hands it on to fileDropping.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
@@ -95,14 +111,6 @@ public:
     void beginEdit (int index, bool isNew);
     void endEdit (bool cancel);
 
-    /** How long an open edit waits for the focus to come back to the window
-        after the window as a whole lost it, before the loss ends the edit. */
-    static constexpr juce::uint32 focusReturnWaitMs = 1000;
-
-    /** A focus that leaves the window this soon after a press in it is taken
-        back: the press asked for the keys. */
-    static constexpr int ownPressFocusMs = 500;
-
     //==============================================================================
     /** The export of all markers in the cached tempo and time signature: a
         MusicXML lead sheet to a file named .musicxml, a ChordPro chart to
@@ -128,8 +136,6 @@ public:
 private:
     friend struct EditorAccess; // the test suite's window onto the view state
     friend class LaneAccessibility;
-    friend class LeadSheetInterchange;
-    friend class ChordTransposing;
 
     void timerCallback() override;
 
@@ -145,104 +151,48 @@ private:
         stops and an open text closes, neither writing anything. */
     void endGesturesCutByRestore();
 
-    /** Index into cachedNotes of the marker, or -1. */
-    int cachedIndexOf (MarkerId) const;
+    /** Ends an open text edit as a commit. */
+    void endOpenEdit();
+
     void switchChordMode();
+
+    /** The additions set up with what they ask of the window. */
+    void connectAdditions();
+
     void layoutToolbar();
 
     /** The five toolbar buttons, left to right. */
     std::array<juce::TextButton*, 5> toolbarButtons();
-
-    /** Every control of the toolbar that takes the keyboard focus, in the
-        order of Tab: the five buttons, then the toggles at the right end. */
-    std::vector<juce::Button*> focusableToolbarControls();
 
     /** The controls at the toolbar's right end, right-aligned before the
         window's resize corner: as many as fit beside the buttons. When the
         window is too narrow the lead-sheet menu gives way first, then the
         Drag MIDI handle, Listen and Stage. */
     void placeRightEndControls (int buttonsRight, int bandTop, int bandHeight);
-    void switchListening();
-    void switchStage();
 
-    /** Shows the stage view the content at the playhead, while it is on. */
-    void showStage();
+    /** The lane's own keys: the chords transposed and the markers walked.
+        None acts while a gesture holds an index into cachedNotes that a key
+        could move or delete under it, nor while the stage view covers the
+        lane. */
+    bool handleLaneKey (const juce::KeyPress&);
 
-    /** The beat that a press or a drag puts a marker on: with Shift held,
-        the nearest line of the grid that the lane shows. */
-    double placedBeat (double beat, const juce::ModifierKeys&) const;
     void placeTextEditor();
     void textFieldLostFocus();
-    bool giveFocusBackToTextField();
     void endEditLeftWithoutFocus();
 
     bool isInMarkerBand (float y) const;
     void showMarkerMenu (int index, const juce::PopupMenu::Options&);
     void applyMenuResult (MarkerId, int result);
 
-    bool handleHistoryKey (const juce::KeyPress&);
-    void takeHistoryStep (bool undo);
-    void storeEditedText (bool isNew, const juce::String& text);
-    void removeEditedMarker (bool isNew);
-
     void stopFollowing();
     void panByDrag (float x);
     void revealBeat (double beat);
     void followTick();
 
-    void setUpKeyboardAccess();
-    bool handleWindowKey (const juce::KeyPress&);
-    bool handleLaneKey (const juce::KeyPress&);
-    bool handleSelectionKey (const juce::KeyPress&, int selected);
-    void moveKeyboardFocus (bool forward);
-    bool wasPressedJustNow() const;
-    void takeFocusBackAfterOwnPress();
-    juce::Button* focusedToolbarButton();
-    void paintToolbarFocusOutline (juce::Graphics&);
-
-    /** Index into cachedNotes of the marker that the keys act on, or -1. Only
-        keys select; a press with the mouse clears the selection. */
-    int selectedMarker() const;
-    void selectMarker (int index);
-    void clearSelection();
-    void selectFromView (bool forward);
-    void addMarkerFromKeys();
-    void moveSelectedMarker (int index, double beats);
-    void deleteSelectedMarker (int index);
-    void drawSelectionOutline (juce::Graphics&) const;
-
     void startExportDialog();
     void startImportDialog();
     void exportChosenFile (const juce::File&);
     void importChosenFile (const juce::File&);
-
-    void showFileDropHover (bool hovering);
-    void paintFileDropHover (juce::Graphics&);
-
-    /** The "Drag MIDI" handle at the right end of the toolbar band: dragged out
-        of the window, it hands the MIDI export over as a file "cuetrail.mid",
-        to drop onto a DAW's track or the desktop. The file lives in a folder
-        of the handle's own, removed with it. */
-    class MidiDragHandle final : public juce::Component
-    {
-    public:
-        explicit MidiDragHandle (CuetrailEditor&);
-        ~MidiDragHandle() override;
-
-        void paint (juce::Graphics&) override;
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseDrag (const juce::MouseEvent&) override;
-
-        /** Writes the export as the file to hand over, and gives that file. */
-        juce::File writeDragFile();
-
-    private:
-        CuetrailEditor& editor;
-        const juce::File folder;
-        bool draggedOut = false;
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDragHandle)
-    };
 
     float laneBottom() const;
     void drawGrid (juce::Graphics&) const;
@@ -250,33 +200,17 @@ private:
     void drawBeatLines (juce::Graphics&, double barStart, double barLength, double beatUnit) const;
     int findCurrentChord() const;
 
-    /** The markers of one kind in beat order, as the latest copy holds them. */
-    const std::vector<BeatOrderEntry>& cachedBeatOrder (bool chord) const;
-    int cachedIndexOfEntry (const BeatOrderEntry&) const;
-
     /** Indices into cachedNotes of the markers of the current kind whose box
         can reach the window, the dragged one wherever it is, in list order:
         the order of painting, later markers on top. Found in the beat order,
         without looking at the markers out of reach. */
     std::vector<int> markersReachingWindow() const;
 
-    /** What bounds how far right of its beat any chord's box can reach: the
-        longest shown text, in characters, and every character that the
-        texts hold; found once for each copy. The farthest reach in pixels
-        follows from them for each font with a measure of those characters
-        alone. */
-    struct ChordTexts
-    {
-        std::uint64_t copyVersion = 0;
-        size_t longestText = 0;
-        std::vector<juce::juce_wchar> characters;
-        float fontHeight = -1.0f;
-        float widestReach = 0.0f;
-    };
-
+    /** How far right of its beat any chord's box can reach. */
     float widestChordReach() const;
     void drawChordLabels (juce::Graphics&) const;
     void drawNoteChips (juce::Graphics&) const;
+    void drawSelectionOutline (juce::Graphics&) const;
     void drawPlayhead (juce::Graphics&) const;
     void drawChordBeingHeard (juce::Graphics&) const;
     bool laneHoldsCurrentKind() const;
@@ -286,24 +220,17 @@ private:
         text: what lies outside it can be passed over before any measuring. */
     juce::Rectangle<float> markerReach (const Note&) const;
 
-    struct FontWidths;
-    FontWidths& widthsInMeasuringFont() const;
-    float shownTextWidth (const juce::String& shown) const;
-    float shownTextWidthBound (const juce::String& shown) const;
+    /** The height of the font that the texts of the current kind are
+        measured in. */
+    float measuringFontHeight() const;
 
     //==============================================================================
     CuetrailProcessor& processorRef;
 
     /** The processor's markers as the latest copy found them, with their
         identities and beat orders. */
-    MarkerSnapshot cached;
-    std::vector<Note>& cachedNotes { cached.notes };
-
-    // Set where the copy was changed from outside (the test suite's access):
-    // the beat orders are found again from the markers before their next use.
-    bool cachedOrderIsStale = false;
-    mutable std::array<std::vector<BeatOrderEntry>, 2> orderFoundAgain;
-    mutable ChordTexts cachedChordTexts;
+    CachedMarkers cached;
+    std::vector<Note>& cachedNotes { cached.notes() };
 
     TransportSnapshot cachedTransport;
 
@@ -312,6 +239,8 @@ private:
     bool followPlayhead = true;
     bool chordMode = false;
 
+    // The dragged and the edited marker, each also by its identity, by which
+    // the store takes the gesture's changes.
     int dragIndex = -1;
     MarkerId dragId = 0;
     float dragStartX = 0.0f;
@@ -325,36 +254,19 @@ private:
     MarkerId editId = 0;
     bool editIsNew = false;
 
-    int selectedIndex = -1; // where the selected marker was last found
-    MarkerId selectedId = 0;
-
-    // Both are destroyed after the components that they look at or listen to.
+    // The additions that hold no component. Each is destroyed after the
+    // components that it looks at or listens to, and the list's handler is
+    // destroyed before the selection that it reads.
+    mutable MarkerTextWidths textWidths;
+    KeyboardNavigation keyboardNavigation { *this, processorRef.markers, cached, chordMode, cachedTransport, laneAccessibility };
     LaneAccessibility laneAccessibility { *this };
+    KeyboardFocus keyboardFocus { *this, toolbarHeight, textEditor };
     HostKeyForwarding hostKeys { *this };
-    LeadSheetInterchange leadSheets { *this };
-    ChordTransposing chordTransposing { *this };
-    std::unique_ptr<juce::MouseListener> toolbarPressFocus;
-
-    /** The in-place text field: the framework's text editor, which also
-        remembers whether the framework last told it that it gained or that
-        it lost the keyboard focus. On Linux a window that gets the display's
-        focus back hands it to the component that held it when the window
-        lost it, even where the field has taken the focus since, and without
-        telling the field; the editor then gives the field its focus back. */
-    class TextField final : public juce::TextEditor
-    {
-    public:
-        bool believesItHasFocus() const { return toldItHasFocus; }
-
-        void focusGained (FocusChangeType) override;
-        void focusLost (FocusChangeType) override;
-
-    private:
-        bool toldItHasFocus = false;
-    };
+    EditHistory editHistory { *this, processorRef.markers, cached, laneAccessibility };
+    LeadSheetInterchange leadSheets { *this, processorRef.markers, cached, cachedTransport, laneAccessibility };
+    ChordTransposing chordTransposing { *this, processorRef.markers, cached, chordMode, laneAccessibility };
 
     std::unique_ptr<TextField> textEditor;
-    juce::uint32 focusLeftWindowAt = 0; // while an edit waits for the focus to return
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     juce::TextButton chordsButton { "Chords" };
@@ -362,46 +274,16 @@ private:
     juce::TextButton addButton { "+ Note @ playhead" };
     juce::TextButton exportButton { "Export..." };
     juce::TextButton importButton { "Import..." };
-    juce::TextButton stageButton { "Stage" };
-    juce::TextButton listenButton { "Listen" };
+
+    // The additions that hold components of the window.
+    StageToggle stage { *this, cached, cachedTransport, laneAccessibility, [this]
+                        { endOpenEdit(); } };
+    ListenToggle listening { *this, processorRef, laneAccessibility };
     LeadSheetMenu leadSheetMenu { leadSheets, chordTransposing };
-    MidiDragHandle midiDragHandle { *this };
-
-    bool fileDropHovers = false;
-
-    /** The band between the ruler and the toolbar given to the player: the
-        chord now large, the next with its countdown. Off in every new window. */
-    StageView stageView;
-
-    /** The markers of each kind in beat order as indices into cachedNotes,
-        which the stage view reads; found again only when the copy changes. */
-    struct StageOrders
-    {
-        std::uint64_t copyVersion = 0;
-        std::vector<int> notes, chords;
-    };
-
-    StageOrders stageOrders;
-
-    /** Widths measured in one measuring font, kept across paints and presses:
-        measuring a text costs far more than all the rest that they do with a
-        marker. Texts are measured exactly for the boxes; single characters
-        are measured for a cheap bound on the width of any text made of them. */
-    struct FontWidths
-    {
-        juce::Font font { juce::FontOptions() };
-        float fontHeight = 0.0f;
-        bool bold = false;
-        std::unordered_map<juce::String, float> texts;
-        std::array<float, 128> asciiCharacters;
-        std::unordered_map<juce::juce_wchar, float> otherCharacters;
-        juce::uint64 lastUse = 0;
-    };
-
-    /** One entry for each of the few fonts used last, so that a switch of mode
-        or a resize and back finds its widths still there. */
-    mutable std::vector<FontWidths> measuredWidths;
-    mutable juce::uint64 measuringUses = 0;
+    MidiDragHandle midiDragHandle { [this] (const juce::File& file)
+                                    { exportNotesToMidiFile (file); } };
+    FileDropping fileDropping { *this, toolbarHeight, [this] (const juce::File& file)
+                                { importChosenFile (file); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuetrailEditor)
 };

@@ -1,7 +1,6 @@
 #include "editor/CuetrailEditor.h"
-#include "editor/LanePalette.h"
+#include "editor/ToolbarRightEnd.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace
@@ -17,14 +16,6 @@ constexpr int stageStripWidth = 70;
 constexpr int listenStripWidth = 70;
 constexpr int midiHandleStripWidth = 84;
 constexpr int resizeCornerSize = 18;
-
-/** A toggle whose on state is plain to see from across the room: lit in
-    the lane's highlight, with dark text. */
-void lightWhenOn (juce::TextButton& toggle)
-{
-    toggle.setColour (juce::TextButton::buttonOnColourId, LanePalette::currentChordBar);
-    toggle.setColour (juce::TextButton::textColourOnId, LanePalette::noteText);
-}
 } // namespace
 
 juce::AudioProcessorEditor* CuetrailProcessor::createEditor()
@@ -40,7 +31,7 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     setResizable (true, true);
     setResizeLimits (400, 100, 4000, 400);
 
-    setUpKeyboardAccess();
+    connectAdditions();
 
     addAndMakeVisible (chordsButton);
     chordsButton.onClick = [this]
@@ -64,22 +55,9 @@ CuetrailEditor::CuetrailEditor (CuetrailProcessor& owner)
     importButton.onClick = [this]
     { startImportDialog(); };
 
-    addChildComponent (stageView);
-    stageView.setInterceptsMouseClicks (true, false); // presses on it do nothing
-
-    addChildComponent (stageButton);
-    stageButton.setClickingTogglesState (true);
-    lightWhenOn (stageButton);
-    stageButton.onClick = [this]
-    { switchStage(); };
-
-    addChildComponent (listenButton);
-    listenButton.setClickingTogglesState (true);
-    lightWhenOn (listenButton);
-    listenButton.setToggleState (processorRef.isChordListening(), juce::dontSendNotification);
-    listenButton.onClick = [this]
-    { switchListening(); };
-
+    addChildComponent (stage.view());
+    addChildComponent (stage.button());
+    addChildComponent (listening.button());
     addChildComponent (leadSheetMenu);
     addChildComponent (midiDragHandle);
 
@@ -100,26 +78,40 @@ CuetrailEditor::~CuetrailEditor()
 }
 
 //==============================================================================
+void CuetrailEditor::connectAdditions()
+{
+    keyboardNavigation.revealBeat = [this] (double beat)
+    { revealBeat (beat); };
+    keyboardNavigation.openText = [this] (int index)
+    { beginEdit (index, false); };
+    keyboardNavigation.addMarkerAt = [this] (double beat)
+    {
+        addMarkerAt (beat);
+        return editIndex >= 0 && editIsNew ? editId : MarkerId {};
+    };
+
+    const auto buttons = toolbarButtons();
+    std::vector<juce::Button*> walkedByTab (buttons.begin(), buttons.end());
+    walkedByTab.push_back (&stage.button());
+    walkedByTab.push_back (&listening.button());
+
+    // The lead-sheet menu stays out of the order of Tab; a press on it ends
+    // an open text edit all the same.
+    keyboardFocus.setUpToolbar (walkedByTab, { &leadSheetMenu });
+    laneAccessibility.describeToolbar();
+}
+
 void CuetrailEditor::resized()
 {
     layoutToolbar();
     placeTextEditor();
-    stageView.setBounds (0, rulerHeight, getWidth(), juce::jmax (getHeight() - rulerHeight - toolbarHeight, 0));
-    showStage();
+    stage.view().setBounds (0, rulerHeight, getWidth(), juce::jmax (getHeight() - rulerHeight - toolbarHeight, 0));
+    stage.show();
 }
 
 std::array<juce::TextButton*, 5> CuetrailEditor::toolbarButtons()
 {
     return { &chordsButton, &followButton, &addButton, &exportButton, &importButton };
-}
-
-std::vector<juce::Button*> CuetrailEditor::focusableToolbarControls()
-{
-    const auto buttons = toolbarButtons();
-    std::vector<juce::Button*> controls (buttons.begin(), buttons.end());
-    controls.push_back (&stageButton);
-    controls.push_back (&listenButton);
-    return controls;
 }
 
 void CuetrailEditor::layoutToolbar()
@@ -145,88 +137,15 @@ void CuetrailEditor::layoutToolbar()
 
 void CuetrailEditor::placeRightEndControls (int buttonsRight, int bandTop, int bandHeight)
 {
-    struct Strip
-    {
-        juce::Component* control;
-        int width;
-        size_t givesWay; // the order in which the strips give way, from 0
-    };
-
     // Left to right: the lead-sheet menu, Stage, Listen and the handle.
-    const Strip strips[] = { { &leadSheetMenu, leadSheetStripWidth, 0 },
-                             { &stageButton, stageStripWidth, 3 },
-                             { &listenButton, listenStripWidth, 2 },
-                             { &midiDragHandle, midiHandleStripWidth, 1 } };
-    const auto right = getWidth() - resizeCornerSize;
-
-    auto widthShown = 0;
-
-    for (const auto& strip : strips)
-        widthShown += strip.width;
-
-    size_t givenWay = 0;
-
-    for (; givenWay < std::size (strips) && right - widthShown < buttonsRight; ++givenWay)
-        for (const auto& strip : strips)
-            if (strip.givesWay == givenWay)
-                widthShown -= strip.width;
-
-    auto left = right - widthShown;
-
-    for (const auto& strip : strips)
-    {
-        const auto shown = strip.givesWay >= givenWay;
-        strip.control->setVisible (shown);
-
-        if (shown)
-        {
-            strip.control->setBounds (left + 2, bandTop + 2, strip.width - 4, juce::jmax (bandHeight - 4, 0));
-            left += strip.width;
-        }
-    }
-}
-
-void CuetrailEditor::switchStage()
-{
-    if (editIndex >= 0)
-        endEdit (false);
-
-    const auto shown = stageButton.getToggleState();
-    stageView.setVisible (shown);
-    showStage();
-    laneAccessibility.stageSwitched (shown);
-    repaint();
-}
-
-void CuetrailEditor::showStage()
-{
-    if (! stageView.isVisible())
-        return;
-
-    if (cachedOrderIsStale || stageOrders.copyVersion != cached.version)
-    {
-        for (auto [order, chord] : { std::pair { &stageOrders.notes, false }, std::pair { &stageOrders.chords, true } })
-        {
-            const auto& entries = cachedBeatOrder (chord);
-            order->clear();
-
-            for (const auto& entry : entries)
-                if (const auto index = cachedIndexOfEntry (entry); index >= 0)
-                    order->push_back (index);
-        }
-
-        stageOrders.copyVersion = cachedOrderIsStale ? 0 : cached.version;
-    }
-
-    stageView.show (stageContentAt (cachedNotes, stageOrders.notes, stageOrders.chords, cachedTransport.ppqPosition, cachedTransport.tempoAndMeter()));
-}
-
-void CuetrailEditor::switchListening()
-{
-    const auto listening = listenButton.getToggleState();
-    processorRef.setChordListening (listening);
-    laneAccessibility.listeningSwitched (listening);
-    repaint();
+    placeRightEndStrips ({ { &leadSheetMenu, leadSheetStripWidth, 0 },
+                           { &stage.button(), stageStripWidth, 3 },
+                           { &listening.button(), listenStripWidth, 2 },
+                           { &midiDragHandle, midiHandleStripWidth, 1 } },
+                         buttonsRight,
+                         getWidth() - resizeCornerSize,
+                         bandTop,
+                         bandHeight);
 }
 
 //==============================================================================
@@ -235,7 +154,7 @@ void CuetrailEditor::timerCallback()
     copyTransport();
     endEditLeftWithoutFocus();
 
-    if (processorRef.markers.restores() != cached.restores)
+    if (processorRef.markers.restores() != cached.restores())
     {
         endGesturesCutByRestore();
 
@@ -248,7 +167,7 @@ void CuetrailEditor::timerCallback()
         renewCachedNotes();
 
     followTick();
-    showStage();
+    stage.show();
     repaint();
 }
 
@@ -259,8 +178,7 @@ void CuetrailEditor::copyTransport()
 
 void CuetrailEditor::renewCachedNotes()
 {
-    if (processorRef.markers.copyIfChanged (cached))
-        cachedOrderIsStale = false;
+    cached.renewFrom (processorRef.markers);
 }
 
 void CuetrailEditor::applyChange (const MarkerChange& change)
@@ -284,35 +202,97 @@ void CuetrailEditor::endGesturesCutByRestore()
         editIndex = -1;
         editId = 0;
         editIsNew = false;
-        focusLeftWindowAt = 0;
     }
 
     renewCachedNotes();
     repaint();
 }
 
-int CuetrailEditor::cachedIndexOf (MarkerId id) const
+void CuetrailEditor::endOpenEdit()
 {
-    const auto& ids = cached.ids;
-
-    // Identities ascend along the list; a copy changed from outside may
-    // hold none.
-    if (ids.size() == cachedNotes.size())
-        if (const auto found = std::lower_bound (ids.begin(), ids.end(), id); found != ids.end() && *found == id && id != 0)
-            return (int) std::distance (ids.begin(), found);
-
-    return -1;
+    if (editIndex >= 0)
+        endEdit (false);
 }
 
 void CuetrailEditor::switchChordMode()
 {
-    if (editIndex >= 0)
-        endEdit (false);
+    endOpenEdit();
 
     chordMode = ! chordMode;
     chordsButton.setButtonText (chordMode ? "Notes" : "Chords");
     addButton.setButtonText (chordMode ? "+ Chord @ playhead" : "+ Note @ playhead");
-    clearSelection();
+    keyboardNavigation.clearSelection();
     laneAccessibility.modeSwitched();
     repaint();
+}
+
+//==============================================================================
+// Keys come here from whichever of the window's components has the focus
+// and did not use them. The lane's keys act only while the lane itself has
+// the focus, not while a button or a text edit has it. Every key left over
+// goes on to the host.
+bool CuetrailEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (keyboardFocus.handleKey (key)
+        || editHistory.handleKey (key, dragIndex >= 0 || editIndex >= 0)
+        || (hasKeyboardFocus (false) && handleLaneKey (key)))
+        return true;
+
+    hostKeys.keyNotUsed (key);
+    return false;
+}
+
+bool CuetrailEditor::keyStateChanged (bool isKeyDown)
+{
+    if (! isKeyDown)
+        hostKeys.releaseKeysNoLongerDown();
+
+    return false;
+}
+
+bool CuetrailEditor::handleLaneKey (const juce::KeyPress& key)
+{
+    if (dragIndex >= 0 || lanePressed || editIndex >= 0 || stage.isShown())
+        return false;
+
+    return chordTransposing.handleKey (key)
+           || keyboardNavigation.handleKey (key, { viewStartBeat, viewStartBeat + visibleBeats() });
+}
+
+void CuetrailEditor::focusGained (FocusChangeType)
+{
+    if (textEditor != nullptr && textEditor->takeBackMissedFocus())
+        return;
+
+    keyboardNavigation.laneGainedFocus();
+}
+
+void CuetrailEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    keyboardFocus.focusMoved();
+}
+
+//==============================================================================
+bool CuetrailEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return fileDropping.isInterestedIn (files);
+}
+
+// The framework asks isInterestedInFileDrag first, so only files that the
+// editor would take make the lane show it.
+void CuetrailEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    fileDropping.showHover (true);
+}
+
+void CuetrailEditor::fileDragExit (const juce::StringArray&)
+{
+    fileDropping.showHover (false);
+}
+
+// Each file goes the import dialog's way, which lets no exception out into
+// the framework's drop handling.
+void CuetrailEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    fileDropping.drop (files);
 }

@@ -1,6 +1,7 @@
-#include "editor/CuetrailEditor.h"
+#include "editor/FileDropping.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -15,48 +16,41 @@ bool isImportable (const juce::String& path)
 }
 } // namespace
 
-bool CuetrailEditor::isInterestedInFileDrag (const juce::StringArray& files)
+FileDropping::FileDropping (juce::Component& windowToServe, int toolbarBandHeight, std::function<void (const juce::File&)> importOneFile)
+    : window (windowToServe)
+    , toolbarHeight (toolbarBandHeight)
+    , importFile (std::move (importOneFile))
+{
+}
+
+bool FileDropping::isInterestedIn (const juce::StringArray& files) const
 {
     return std::any_of (files.begin(), files.end(), isImportable);
 }
 
-// The framework asks isInterestedInFileDrag first, so only files that the
-// editor would take make the lane show it.
-void CuetrailEditor::fileDragEnter (const juce::StringArray&, int, int)
+void FileDropping::showHover (bool hovering)
 {
-    showFileDropHover (true);
+    hovers = hovering;
+    window.repaint();
 }
 
-void CuetrailEditor::fileDragExit (const juce::StringArray&)
+// A file that runs out of memory keeps what it had added, and the files
+// after it are still imported.
+void FileDropping::drop (const juce::StringArray& files)
 {
-    showFileDropHover (false);
-}
-
-// Each file goes the import dialog's way, which lets no exception out into
-// the framework's drop handling: a file that runs out of memory keeps what
-// it had added, and the files after it are still imported.
-void CuetrailEditor::filesDropped (const juce::StringArray& files, int, int)
-{
-    showFileDropHover (false);
+    showHover (false);
 
     for (const auto& path : files)
         if (isImportable (path))
-            importChosenFile (juce::File (path));
+            importFile (juce::File (path));
 }
 
-void CuetrailEditor::showFileDropHover (bool hovering)
+void FileDropping::paintHover (juce::Graphics& g) const
 {
-    fileDropHovers = hovering;
-    repaint();
-}
-
-// With no files hovering nothing is painted here.
-void CuetrailEditor::paintFileDropHover (juce::Graphics& g)
-{
-    if (! fileDropHovers)
+    if (! hovers)
         return;
 
-    const auto lane = getLocalBounds().withTrimmedBottom (toolbarHeight).toFloat();
+    const auto lane = window.getLocalBounds().withTrimmedBottom (toolbarHeight).toFloat();
 
     g.setColour (dropHoverFill);
     g.fillRect (lane);

@@ -46,3 +46,8 @@ double snapToGrid (double beat, double pixelsPerBeat, const TempoAndMeter& meter
 
     return fromSongStart;
 }
+
+double placedBeat (double beat, const juce::ModifierKeys& mods, double pixelsPerBeat, const TempoAndMeter& meter)
+{
+    return mods.isShiftDown() ? snapToGrid (beat, pixelsPerBeat, meter) : beat;
+}

@@ -2,6 +2,8 @@
 
 #include "core/TempoAndMeter.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 /** The nearest line of the grid that the lane draws at this zoom: beat lines
     where they are drawn, bar lines where only those are; never before the
     song start (0). A level of the grid whose lines would lie closer than a
@@ -10,3 +12,7 @@
     and unchanged otherwise. A beat exactly halfway between two lines goes to
     the later one. */
 double snapToGrid (double beat, double pixelsPerBeat, const TempoAndMeter&);
+
+/** The beat that a press or a drag puts a marker on: with Shift held, the
+    nearest line of the grid that the lane shows; without, the beat as it is. */
+double placedBeat (double beat, const juce::ModifierKeys&, double pixelsPerBeat, const TempoAndMeter&);

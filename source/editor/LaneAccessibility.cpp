@@ -261,8 +261,6 @@ void LaneAccessibility::describeToolbar()
     editor.addButton.setDescription (chords ? "Adds a chord at the playhead" : "Adds a note at the playhead");
     editor.exportButton.setDescription ("Writes the markers to a text file");
     editor.importButton.setDescription ("Adds the markers of a text file");
-    editor.stageButton.setDescription ("Shows the chord now and the chords to come, large, in place of the lane");
-    editor.listenButton.setDescription ("Writes the chords that it hears in the audio as chord markers while the song plays");
 }
 
 void LaneAccessibility::stageSwitched (bool shown)
@@ -299,7 +297,7 @@ bool LaneAccessibility::isShownMarker (int index) const
 
 bool LaneAccessibility::isSelected (int index) const
 {
-    return index >= 0 && index == editor.selectedMarker();
+    return index >= 0 && index == editor.keyboardNavigation.selectedMarker();
 }
 
 int LaneAccessibility::numRows() const
@@ -320,7 +318,7 @@ LaneAccessibility::Item* LaneAccessibility::itemFor (const juce::AccessibilityHa
 std::vector<int> LaneAccessibility::markersForItems() const
 {
     const auto& notes = editor.cachedNotes;
-    const auto selected = editor.selectedMarker();
+    const auto selected = editor.keyboardNavigation.selectedMarker();
     const auto width = (float) editor.getWidth();
     const auto inBeatOrder = beatOrderOf (notes);
 
@@ -422,7 +420,7 @@ void LaneAccessibility::focusSelection()
     if (list == nullptr)
         return;
 
-    const auto selected = editor.selectedMarker();
+    const auto selected = editor.keyboardNavigation.selectedMarker();
 
     if (selected < 0)
     {
@@ -445,7 +443,7 @@ void LaneAccessibility::focusSelection()
 void LaneAccessibility::selectFromClient (int markerIndex)
 {
     if (isShownMarker (markerIndex) && ! isSelected (markerIndex))
-        editor.selectMarker (markerIndex);
+        editor.keyboardNavigation.selectMarker (markerIndex);
 }
 
 void LaneAccessibility::editFromClient (int markerIndex)

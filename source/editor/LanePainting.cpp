@@ -3,16 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
-#include <unordered_set>
-#include <utility>
 
 namespace
 {
 namespace LaneColours = LanePalette;
 
-const juce::String emptyMarkerText ("...");
 constexpr float barNumberFontHeight = 12.0f;
 constexpr float noteTextFontHeight = 12.5f;
 constexpr float noteMeasureFontHeight = 13.0f;
@@ -27,14 +23,6 @@ constexpr float barNumberBoxWidth = 40.0f;
 // lane under a wash of lines and overlapping bar numbers; such a level of the
 // grid is left out instead. It also bounds every grid loop by the width.
 constexpr double minGridSpacingPixels = 1.0;
-
-// The bound on a text's width takes each of its characters measured alone,
-// twice over, plus a font height: shaping a text (kerning, joined forms,
-// ligatures) makes it wider or narrower than its characters alone, never by
-// that much.
-constexpr float characterWidthSlack = 2.0f;
-constexpr float notMeasured = -1.0f;
-constexpr size_t measuringFontsKept = 4;
 
 // Keeps a beat line from being added just before the next bar by rounding.
 constexpr double beatLineMargin = 0.001;
@@ -60,11 +48,6 @@ float chordFontHeightFor (int editorHeight)
 juce::Font chordFontFor (int editorHeight)
 {
     return juce::Font (juce::FontOptions ("", chordFontHeightFor (editorHeight), juce::Font::plain).withStyle ("Bold"));
-}
-
-const juce::String& shownTextOf (const Note& note)
-{
-    return note.text.isEmpty() ? emptyMarkerText : note.text;
 }
 
 /** A marker's box at x for a text of the given width. It grows with the
@@ -98,83 +81,21 @@ void drawLineAtColumn (juce::Graphics& g, float x, float top, float bottom, int 
 } // namespace
 
 //==============================================================================
-CuetrailEditor::FontWidths& CuetrailEditor::widthsInMeasuringFont() const
+float CuetrailEditor::measuringFontHeight() const
 {
-    const auto fontHeight = chordMode ? chordFontHeightFor (getHeight()) : noteMeasureFontHeight;
-    ++measuringUses;
-
-    for (auto& widths : measuredWidths)
-    {
-        if (juce::exactlyEqual (widths.fontHeight, fontHeight) && widths.bold == chordMode)
-        {
-            widths.lastUse = measuringUses;
-            return widths;
-        }
-    }
-
-    // A live resize passes through a chord font for every height: keep the few used last.
-    if (measuredWidths.size() >= measuringFontsKept)
-        measuredWidths.erase (std::min_element (measuredWidths.begin(), measuredWidths.end(), [] (const FontWidths& a, const FontWidths& b)
-                                                { return a.lastUse < b.lastUse; }));
-
-    auto& widths = measuredWidths.emplace_back();
-    widths.font = chordMode ? chordFontFor (getHeight()) : plainFont (noteMeasureFontHeight);
-    widths.fontHeight = fontHeight;
-    widths.bold = chordMode;
-    widths.asciiCharacters.fill (notMeasured);
-    widths.lastUse = measuringUses;
-    return widths;
-}
-
-float CuetrailEditor::shownTextWidth (const juce::String& shown) const
-{
-    auto& widths = widthsInMeasuringFont();
-
-    if (const auto known = widths.texts.find (shown); known != widths.texts.end())
-        return known->second;
-
-    // Texts of markers that are gone would otherwise pile up for the window's lifetime.
-    if (widths.texts.size() > 2 * cachedNotes.size() + 64)
-        widths.texts.clear();
-
-    const auto width = juce::GlyphArrangement::getStringWidth (widths.font, shown);
-    widths.texts.emplace (shown, width);
-    return width;
-}
-
-float CuetrailEditor::shownTextWidthBound (const juce::String& shown) const
-{
-    auto& widths = widthsInMeasuringFont();
-
-    const auto characterWidth = [&widths] (juce::juce_wchar character) -> float
-    {
-        auto& width = juce::isPositiveAndBelow (character, (juce::juce_wchar) widths.asciiCharacters.size())
-                          ? widths.asciiCharacters[(size_t) character]
-                          : widths.otherCharacters.try_emplace (character, notMeasured).first->second;
-
-        if (width < 0.0f)
-            width = juce::GlyphArrangement::getStringWidth (widths.font, juce::String::charToString (character));
-
-        return width;
-    };
-
-    auto sum = 0.0f;
-
-    for (auto character = shown.getCharPointer(); ! character.isEmpty();)
-        sum += characterWidth (character.getAndAdvance());
-
-    return characterWidthSlack * sum + widths.fontHeight;
+    return chordMode ? chordFontHeightFor (getHeight()) : noteMeasureFontHeight;
 }
 
 juce::Rectangle<float> CuetrailEditor::markerBox (const Note& note) const
 {
-    return boxAt ((float) beatToX (note.beat), shownTextWidth (shownTextOf (note)), chordMode, getHeight());
+    const auto textWidth = textWidths.width (shownTextOf (note), measuringFontHeight(), chordMode, cachedNotes.size());
+    return boxAt ((float) beatToX (note.beat), textWidth, chordMode, getHeight());
 }
 
 juce::Rectangle<float> CuetrailEditor::markerReach (const Note& note) const
 {
     // A note chip has a widest size; a chord box has none, so its text is bounded.
-    const auto textWidth = chordMode ? shownTextWidthBound (shownTextOf (note)) : maxNoteChipWidth;
+    const auto textWidth = chordMode ? textWidths.widthBound (shownTextOf (note), measuringFontHeight(), true) : maxNoteChipWidth;
     return boxAt ((float) beatToX (note.beat), textWidth, chordMode, getHeight());
 }
 
@@ -209,8 +130,8 @@ void CuetrailEditor::paint (juce::Graphics& g)
 // files hovering colour the whole lane.
 void CuetrailEditor::paintOverChildren (juce::Graphics& g)
 {
-    paintToolbarFocusOutline (g);
-    paintFileDropHover (g);
+    keyboardFocus.paintOutline (g);
+    fileDropping.paintHover (g);
 }
 
 float CuetrailEditor::laneBottom() const
@@ -309,87 +230,15 @@ void CuetrailEditor::drawBeatLines (juce::Graphics& g, double barStart, double b
 }
 
 //==============================================================================
-const std::vector<BeatOrderEntry>& CuetrailEditor::cachedBeatOrder (bool chord) const
-{
-    const auto kind = chord ? size_t { 1 } : size_t { 0 };
-
-    if (! cachedOrderIsStale)
-        return cached.byBeat[kind];
-
-    // Found again on every use while the copy may have been changed from
-    // outside: each marker's entry names it by its index, from 1 on.
-    auto& order = orderFoundAgain[kind];
-    order.clear();
-
-    for (size_t i = 0; i < cachedNotes.size(); ++i)
-        if (cachedNotes[i].chord == chord)
-            order.push_back ({ cachedNotes[i].beat, (MarkerId) i + 1 });
-
-    std::sort (order.begin(), order.end(), MarkerList::comesBefore);
-    return order;
-}
-
-int CuetrailEditor::cachedIndexOfEntry (const BeatOrderEntry& entry) const
-{
-    return cachedOrderIsStale ? (int) entry.id - 1 : cachedIndexOf (entry.id);
-}
-
 float CuetrailEditor::widestChordReach() const
 {
-    auto& texts = cachedChordTexts;
-
-    if (cachedOrderIsStale || texts.copyVersion != cached.version || cached.version == 0)
-    {
-        std::array<bool, 128> asciiSeen {};
-        std::unordered_set<juce::juce_wchar> othersSeen;
-        texts.longestText = 0;
-        texts.characters.clear();
-
-        for (const auto& note : cachedNotes)
-        {
-            if (! note.chord)
-                continue;
-
-            size_t length = 0;
-
-            for (auto character = shownTextOf (note).getCharPointer(); ! character.isEmpty(); ++length)
-            {
-                const auto c = character.getAndAdvance();
-                const auto isNew = juce::isPositiveAndBelow (c, (juce::juce_wchar) asciiSeen.size()) ? ! std::exchange (asciiSeen[(size_t) c], true)
-                                                                                                     : othersSeen.insert (c).second;
-                if (isNew)
-                    texts.characters.push_back (c);
-            }
-
-            texts.longestText = juce::jmax (texts.longestText, length);
-        }
-
-        texts.copyVersion = cached.version;
-        texts.fontHeight = -1.0f;
-    }
-
-    // No text is longer than the longest, and none of its characters is
-    // wider than the widest: the bound on any one text's width follows.
-    if (const auto fontHeight = chordFontHeightFor (getHeight()); ! juce::exactlyEqual (texts.fontHeight, fontHeight))
-    {
-        // A text's bound adds up what each of its characters adds on top of
-        // the font height.
-        auto widestCharacter = 0.0f;
-
-        for (const auto c : texts.characters)
-            widestCharacter = juce::jmax (widestCharacter, shownTextWidthBound (juce::String::charToString (c)) - fontHeight);
-
-        const auto textBound = widestCharacter * (float) texts.longestText + fontHeight;
-        texts.widestReach = boxAt (0.0f, textBound, true, getHeight()).getWidth();
-        texts.fontHeight = fontHeight;
-    }
-
-    return texts.widestReach;
+    const auto textBound = textWidths.widestChordTextBound (cached, chordFontHeightFor (getHeight()));
+    return boxAt (0.0f, textBound, true, getHeight()).getWidth();
 }
 
 std::vector<int> CuetrailEditor::markersReachingWindow() const
 {
-    const auto& order = cachedBeatOrder (chordMode);
+    const auto& order = cached.beatOrder (chordMode);
     const auto widest = chordMode ? widestChordReach() : maxNoteChipWidth;
 
     // Wide enough that a box which the exact tests below would keep is never
@@ -405,7 +254,7 @@ std::vector<int> CuetrailEditor::markersReachingWindow() const
 
     for (auto entry = first; entry != order.end() && entry->beat <= toBeat; ++entry)
     {
-        const auto index = cachedIndexOfEntry (*entry);
+        const auto index = cached.indexOfEntry (*entry);
 
         if (index < 0 || index == dragIndex)
             continue;
@@ -433,7 +282,7 @@ int CuetrailEditor::findCurrentChord() const
     if (std::isnan (latestStart))
         return -1;
 
-    const auto& order = cachedBeatOrder (true);
+    const auto& order = cached.beatOrder (true);
 
     // The last chord in beat order that has started: markers on one beat come
     // in list order, so the one added last wins. Beats that are no number
@@ -447,7 +296,7 @@ int CuetrailEditor::findCurrentChord() const
     {
         --entry;
 
-        if (const auto index = cachedIndexOfEntry (*entry); index >= 0 && index != dragIndex)
+        if (const auto index = cached.indexOfEntry (*entry); index >= 0 && index != dragIndex)
         {
             current = index;
             break;
@@ -576,6 +425,13 @@ void CuetrailEditor::drawChordBeingHeard (juce::Graphics& g) const
     g.drawText (heard->symbol, juce::Rectangle<float> (textLeft, box.getY(), juce::jmax (box.getRight() - textLeft, 0.0f), box.getHeight()), juce::Justification::centredLeft, false);
 }
 
+void CuetrailEditor::drawSelectionOutline (juce::Graphics& g) const
+{
+    // The text editor of an edit covers the marker.
+    if (const auto selected = keyboardNavigation.selectedMarker(); selected >= 0 && selected != editIndex)
+        keyboardNavigation.paintOutline (g, markerBox (cachedNotes[(size_t) selected]));
+}
+
 //==============================================================================
 void CuetrailEditor::drawPlayhead (juce::Graphics& g) const
 {
@@ -594,7 +450,7 @@ void CuetrailEditor::drawPlayhead (juce::Graphics& g) const
 
 bool CuetrailEditor::laneHoldsCurrentKind() const
 {
-    return ! cachedBeatOrder (chordMode).empty();
+    return ! cached.beatOrder (chordMode).empty();
 }
 
 void CuetrailEditor::drawHint (juce::Graphics& g) const

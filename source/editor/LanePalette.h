@@ -23,4 +23,5 @@ inline const juce::Colour playhead (0xd9ff0000);
 inline const juce::Colour hint (0x59ffffff);
 inline const juce::Colour heardChordBar (0x59ffffff);
 inline const juce::Colour heardChordText (0x4dffffff);
+inline const juce::Colour keyboardFocusOutline (0xffffffff); // the selected marker and the focused button
 } // namespace LanePalette

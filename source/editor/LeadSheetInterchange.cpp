@@ -1,11 +1,18 @@
 #include "editor/LeadSheetInterchange.h"
 
-#include "editor/CuetrailEditor.h"
+#include "core/MarkerStore.h"
+#include "core/TransportSnapshot.h"
+#include "editor/CachedMarkers.h"
+#include "editor/LaneAccessibility.h"
 #include "interchange/ChordProFormat.h"
 #include "interchange/MusicXmlFormat.h"
 
-LeadSheetInterchange::LeadSheetInterchange (CuetrailEditor& owner)
-    : editor (owner)
+LeadSheetInterchange::LeadSheetInterchange (juce::Component& windowToServe, MarkerStore& markerStore, CachedMarkers& copy, const TransportSnapshot& transportCopy, LaneAccessibility& lanesAccessibility)
+    : window (windowToServe)
+    , store (markerStore)
+    , markers (copy)
+    , transport (transportCopy)
+    , accessibility (lanesAccessibility)
 {
 }
 
@@ -31,12 +38,12 @@ void LeadSheetInterchange::exportTo (const juce::File& file)
 
 void LeadSheetInterchange::exportLeadSheet (const juce::File& file)
 {
-    writeMusicXmlExportFile (file, editor.processorRef.copyNotes(), editor.cachedTransport.tempoAndMeter());
+    writeMusicXmlExportFile (file, store.copyNotes(), transport.tempoAndMeter());
 }
 
 void LeadSheetInterchange::exportChordChart (const juce::File& file)
 {
-    writeChordProExportFile (file, editor.processorRef.copyNotes(), editor.cachedTransport.tempoAndMeter());
+    writeChordProExportFile (file, store.copyNotes(), transport.tempoAndMeter());
 }
 
 // A restore that the host makes meanwhile ends the run, as for every import.
@@ -50,7 +57,6 @@ void LeadSheetInterchange::importFrom (const juce::File& file)
         return;
     }
 
-    auto& store = editor.processorRef.markers;
     auto run = store.startRun (MarkerChange::Kind::import);
 
     for (const auto& marker : read.markers)
@@ -61,14 +67,14 @@ void LeadSheetInterchange::importFrom (const juce::File& file)
 
     const auto leftOut = run.leftOut;
     const auto change = store.finishRun (run);
-    editor.renewCachedNotes();
-    editor.laneAccessibility.announceImport (change.count, leftOut);
-    editor.repaint();
+    markers.renewFrom (store);
+    accessibility.announceImport (change.count, leftOut);
+    window.repaint();
 }
 
 void LeadSheetInterchange::showProblem (const juce::String& sentence)
 {
-    editor.laneAccessibility.announceProblem (sentence);
+    accessibility.announceProblem (sentence);
 
     // Replacing the box closes the one before; the editor's end closes it.
     problemMessage = juce::AlertWindow::showScopedAsync (juce::MessageBoxOptions()
@@ -76,6 +82,6 @@ void LeadSheetInterchange::showProblem (const juce::String& sentence)
                                                              .withTitle ("Import")
                                                              .withMessage (sentence)
                                                              .withButton ("OK")
-                                                             .withAssociatedComponent (&editor),
+                                                             .withAssociatedComponent (&window),
                                                          nullptr);
 }

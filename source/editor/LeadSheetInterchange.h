@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CuetrailEditor;
+class CachedMarkers;
+class LaneAccessibility;
+class MarkerStore;
+struct TransportSnapshot;
 
 /** Lead sheets and chord charts, from the lead-sheet menu and through the
     editor's export and import: there a file named .musicxml is exported as a
@@ -19,7 +22,10 @@ class CuetrailEditor;
 class LeadSheetInterchange
 {
 public:
-    explicit LeadSheetInterchange (CuetrailEditor&);
+    /** The window, which shows the message of a file that cannot be read;
+        the exports write the store's markers in the tempo and time
+        signature of the window's latest copy of the transport. */
+    LeadSheetInterchange (juce::Component& window, MarkerStore&, CachedMarkers&, const TransportSnapshot&, LaneAccessibility&);
     ~LeadSheetInterchange();
 
     static bool exportsAsLeadSheet (const juce::File&);
@@ -39,7 +45,11 @@ public:
 private:
     void showProblem (const juce::String& sentence);
 
-    CuetrailEditor& editor;
+    juce::Component& window;
+    MarkerStore& store;
+    CachedMarkers& markers;
+    const TransportSnapshot& transport;
+    LaneAccessibility& accessibility;
     juce::ScopedMessageBox problemMessage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LeadSheetInterchange)

@@ -56,10 +56,8 @@ int CuetrailEditor::markerAt (float x, float y) const
 
 void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
 {
-    clearSelection();
-
-    if (editIndex >= 0)
-        endEdit (false);
+    keyboardNavigation.clearSelection();
+    endOpenEdit();
 
     const auto position = event.position;
 
@@ -79,7 +77,7 @@ void CuetrailEditor::mouseDown (const juce::MouseEvent& event)
     if (index >= 0)
     {
         dragIndex = index;
-        dragId = juce::isPositiveAndBelow (index, (int) cached.ids.size()) ? cached.ids[(size_t) index] : 0;
+        dragId = cached.idAt (index);
         dragStartX = position.x;
         dragStartBeat = cachedNotes[(size_t) index].beat;
     }
@@ -100,7 +98,7 @@ void CuetrailEditor::showMarkerMenu (int index, const juce::PopupMenu::Options& 
     // The host may close the window while the menu is open: the safe pointer
     // turns the late result into a no-op. The result names the marker that
     // the menu was opened on, wherever the list has put it by then.
-    const auto id = juce::isPositiveAndBelow (index, (int) cached.ids.size()) ? cached.ids[(size_t) index] : MarkerId {};
+    const auto id = cached.idAt (index);
 
     menu.showMenuAsync (options,
                         [safeThis = juce::Component::SafePointer<CuetrailEditor> (this), id] (int result)
@@ -113,7 +111,7 @@ void CuetrailEditor::showMarkerMenu (int index, const juce::PopupMenu::Options& 
 void CuetrailEditor::applyMenuResult (MarkerId id, int result)
 {
     if (result == editTextItem)
-        beginEdit (cachedIndexOf (id), false);
+        beginEdit (cached.indexOf (id), false);
     else if (result == deleteItem)
         applyChange (processorRef.markers.remove (id));
 }
@@ -131,7 +129,7 @@ void CuetrailEditor::mouseDrag (const juce::MouseEvent& event)
 
         // Measured from the press, so dragging back to it restores the start beat.
         const auto dragged = x - dragStartX;
-        const auto beat = placedBeat (juce::jmax (dragStartBeat + (double) dragged / pixelsPerBeat, 0.0), event.mods);
+        const auto beat = placedBeat (juce::jmax (dragStartBeat + (double) dragged / pixelsPerBeat, 0.0), event.mods, pixelsPerBeat, cachedTransport.tempoAndMeter());
 
         // A restore took the marker away: the drag is over, and the restored
         // list stays as it came.
@@ -162,7 +160,7 @@ void CuetrailEditor::mouseUp (const juce::MouseEvent& event)
     else if (wasLanePress
              && std::abs (event.position.x - lanePressX) < clickTolerance
              && ! event.mods.isRightButtonDown())
-        addMarkerAt (placedBeat (xToBeat ((double) lanePressX), event.mods));
+        addMarkerAt (placedBeat (xToBeat ((double) lanePressX), event.mods, pixelsPerBeat, cachedTransport.tempoAndMeter()));
 }
 
 void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)
@@ -181,11 +179,6 @@ void CuetrailEditor::mouseDoubleClick (const juce::MouseEvent& event)
         beginEdit (index, false);
 }
 
-double CuetrailEditor::placedBeat (double beat, const juce::ModifierKeys& mods) const
-{
-    return mods.isShiftDown() ? snapToGrid (beat, pixelsPerBeat, cachedTransport.tempoAndMeter()) : beat;
-}
-
 void CuetrailEditor::addMarkerAt (double beat)
 {
     // The add button passes on the host's position, which may be no number at
@@ -197,5 +190,5 @@ void CuetrailEditor::addMarkerAt (double beat)
     revealBeat (clamped);
     const auto id = processorRef.markers.addPending (clamped, chordMode);
     renewCachedNotes();
-    beginEdit (cachedIndexOf (id), true);
+    beginEdit (cached.indexOf (id), true);
 }

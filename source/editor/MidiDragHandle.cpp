@@ -1,4 +1,6 @@
-#include "editor/CuetrailEditor.h"
+#include "editor/MidiDragHandle.h"
+
+#include <utility>
 
 namespace
 {
@@ -7,20 +9,20 @@ constexpr float handleFontHeight = 13.0f;
 const juce::String dragFileName ("cuetrail.mid");
 } // namespace
 
-CuetrailEditor::MidiDragHandle::MidiDragHandle (CuetrailEditor& owner)
-    : editor (owner)
+MidiDragHandle::MidiDragHandle (std::function<void (const juce::File&)> writeMidiExport)
+    : writeExport (std::move (writeMidiExport))
     , folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                   .getChildFile ("cuetrail-drag-" + juce::Uuid().toDashedString()))
 {
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
-CuetrailEditor::MidiDragHandle::~MidiDragHandle()
+MidiDragHandle::~MidiDragHandle()
 {
     folder.deleteRecursively();
 }
 
-void CuetrailEditor::MidiDragHandle::paint (juce::Graphics& g)
+void MidiDragHandle::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat().reduced (0.5f);
     auto& colours = getLookAndFeel();
@@ -38,7 +40,7 @@ void CuetrailEditor::MidiDragHandle::paint (juce::Graphics& g)
     g.drawText ("Drag MIDI", area.withTrimmedLeft (14.0f), juce::Justification::centred, true);
 }
 
-void CuetrailEditor::MidiDragHandle::mouseDown (const juce::MouseEvent&)
+void MidiDragHandle::mouseDown (const juce::MouseEvent&)
 {
     draggedOut = false;
 }
@@ -49,9 +51,11 @@ void CuetrailEditor::MidiDragHandle::mouseDown (const juce::MouseEvent&)
 // The framework calls this from the host's event handling, where an
 // exception would end the host: an export that runs out of memory hands
 // nothing over.
-void CuetrailEditor::MidiDragHandle::mouseDrag (const juce::MouseEvent& e)
+void MidiDragHandle::mouseDrag (const juce::MouseEvent& e)
 {
-    if (draggedOut || editor.getLocalBounds().contains (e.getEventRelativeTo (&editor).getPosition()))
+    auto* window = getParentComponent();
+
+    if (draggedOut || window == nullptr || window->getLocalBounds().contains (e.getEventRelativeTo (window).getPosition()))
         return;
 
     draggedOut = true;
@@ -68,7 +72,7 @@ void CuetrailEditor::MidiDragHandle::mouseDrag (const juce::MouseEvent& e)
     }
 }
 
-juce::File CuetrailEditor::MidiDragHandle::writeDragFile()
+juce::File MidiDragHandle::writeDragFile()
 {
     const auto file = folder.getChildFile (dragFileName);
 
@@ -76,7 +80,7 @@ juce::File CuetrailEditor::MidiDragHandle::writeDragFile()
     file.deleteFile();
 
     if (folder.createDirectory())
-        editor.exportNotesToMidiFile (file);
+        writeExport (file);
 
     return file;
 }

@@ -1,5 +1,7 @@
 #include "editor/CuetrailEditor.h"
 
+#include <utility>
+
 namespace
 {
 constexpr float chordEditFontHeight = 28.0f;
@@ -13,12 +15,11 @@ void CuetrailEditor::beginEdit (int index, bool isNew)
         return;
 
     editIndex = index;
-    editId = juce::isPositiveAndBelow (index, (int) cached.ids.size()) ? cached.ids[(size_t) index] : 0;
+    editId = cached.idAt (index);
     editIsNew = isNew;
 
     // A text editor still open is dropped as it stands: nothing is written.
     textEditor = std::make_unique<TextField>();
-    focusLeftWindowAt = 0;
     textEditor->setText (cachedNotes[(size_t) index].text, juce::dontSendNotification);
     textEditor->setFont (juce::FontOptions (chordMode ? chordEditFontHeight : noteEditFontHeight, juce::Font::plain));
     textEditor->setSelectAllWhenFocused (true);
@@ -50,18 +51,26 @@ void CuetrailEditor::endEdit (bool cancel)
 
     const auto wasNew = editIsNew;
     const auto text = textEditor->getText().trim();
+    const auto id = std::exchange (editId, MarkerId {});
 
     textEditor.reset();
     editIndex = -1;
     editIsNew = false;
-    focusLeftWindowAt = 0;
+
+    // A new marker becomes one step of the history once its text is stored:
+    // until then it was only the place where the user is typing, and one
+    // that goes again was never a step. An existing one whose text was
+    // cleared is deleted as from the menu. Each is refused, writing nothing,
+    // where the marker is gone: a host's restore replaced the list meanwhile.
+    auto& store = processorRef.markers;
 
     if (! cancel && text.isNotEmpty())
-        storeEditedText (wasNew, text);
-    else if (wasNew || text.isEmpty())
-        removeEditedMarker (wasNew);
+        applyChange (wasNew ? store.commitPending (id, text) : store.retext (id, text));
+    else if (wasNew)
+        store.dropPending (id);
+    else if (text.isEmpty())
+        applyChange (store.remove (id));
 
-    editId = 0;
     renewCachedNotes();
     repaint();
 }
@@ -74,23 +83,6 @@ void CuetrailEditor::placeTextEditor()
     auto box = markerBox (cachedNotes[(size_t) editIndex]);
     box.setWidth (juce::jmax (box.getWidth(), minEditWidth));
     textEditor->setBounds (box.getSmallestIntegerContainer());
-}
-
-//==============================================================================
-// Its text is selected when it first takes the focus, so that the first key
-// replaces it. The focus comes back only after the window lost it for a
-// while, and what was typed before then stays as it is.
-void CuetrailEditor::TextField::focusGained (FocusChangeType cause)
-{
-    toldItHasFocus = true;
-    juce::TextEditor::focusGained (cause);
-    setSelectAllWhenFocused (false);
-}
-
-void CuetrailEditor::TextField::focusLost (FocusChangeType cause)
-{
-    toldItHasFocus = false;
-    juce::TextEditor::focusLost (cause);
 }
 
 // The framework reports a focus loss some time after it happened. A focus
@@ -109,35 +101,13 @@ void CuetrailEditor::textFieldLostFocus()
         return;
     }
 
-    if (focusLeftWindowAt == 0)
-        focusLeftWindowAt = juce::jmax (juce::Time::getMillisecondCounter(), juce::uint32 { 1 });
+    textEditor->focusLeftWindow();
 }
 
 // Called from the refresh tick: a focus that stayed away ends the edit as a
 // focus loss always did.
 void CuetrailEditor::endEditLeftWithoutFocus()
 {
-    if (focusLeftWindowAt == 0 || textEditor == nullptr)
-        return;
-
-    if (textEditor->hasKeyboardFocus (false))
-    {
-        focusLeftWindowAt = 0;
-        return;
-    }
-
-    if (juce::Time::getMillisecondCounter() - focusLeftWindowAt >= focusReturnWaitMs)
+    if (textEditor != nullptr && textEditor->focusStayedAway())
         endEdit (false);
-}
-
-// The field was never told that it lost the focus, so the window's focus
-// came back to a component that held it before the field took it.
-bool CuetrailEditor::giveFocusBackToTextField()
-{
-    if (textEditor == nullptr || ! textEditor->believesItHasFocus())
-        return false;
-
-    textEditor->grabKeyboardFocus();
-    focusLeftWindowAt = 0;
-    return true;
 }

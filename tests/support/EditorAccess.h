@@ -13,11 +13,7 @@ struct EditorAccess
 
     /** The copy, to change as a test sees fit: the editor then finds the beat
         order from it again until the next copy from the processor. */
-    std::vector<Note>& cachedNotes()
-    {
-        editor.cachedOrderIsStale = true;
-        return editor.cachedNotes;
-    }
+    std::vector<Note>& cachedNotes() { return editor.cached.notesToChangeFromOutside(); }
 
     TransportSnapshot& cachedTransport() { return editor.cachedTransport; }
     double& viewStartBeat() { return editor.viewStartBeat; }
@@ -32,7 +28,7 @@ struct EditorAccess
     bool& editIsNew() { return editor.editIsNew; }
     juce::TextEditor* textEditor() { return editor.textEditor.get(); }
     juce::FileChooser* fileChooser() { return editor.fileChooser.get(); }
-    int selectedMarker() const { return editor.selectedMarker(); }
+    int selectedMarker() const { return editor.keyboardNavigation.selectedMarker(); }
     const juce::String& lastAnnouncement() const { return editor.laneAccessibility.lastAnnouncement(); }
 
     juce::TextButton& chordsButton() { return editor.chordsButton; }
@@ -40,12 +36,12 @@ struct EditorAccess
     juce::TextButton& addButton() { return editor.addButton; }
     juce::TextButton& exportButton() { return editor.exportButton; }
     juce::TextButton& importButton() { return editor.importButton; }
-    juce::TextButton& listenButton() { return editor.listenButton; }
-    juce::TextButton& stageButton() { return editor.stageButton; }
-    StageView& stageView() { return editor.stageView; }
+    juce::TextButton& listenButton() { return editor.listening.button(); }
+    juce::TextButton& stageButton() { return editor.stage.button(); }
+    StageView& stageView() { return editor.stage.view(); }
     LeadSheetMenu& leadSheetMenu() { return editor.leadSheetMenu; }
-    CuetrailEditor::MidiDragHandle& midiDragHandle() { return editor.midiDragHandle; }
-    bool fileDropHovers() const { return editor.fileDropHovers; }
+    MidiDragHandle& midiDragHandle() { return editor.midiDragHandle; }
+    bool fileDropHovers() const { return editor.fileDropping.isHovering(); }
 
     void tick() { editor.timerCallback(); }
     bool isTimerRunning() const { return editor.isTimerRunning(); }
