@@ -6,7 +6,7 @@
 #include <iostream>
 
 // The resident peak of a process that imports one file and does nothing
-// else (the README's table of import memory): through the editor, as a user
+// else (the table of import memory in docs/benchmarks.md): through the editor, as a user
 // imports it, or with --reader through the MIDI reader alone, the file read
 // into memory and its markers returned.
 

@@ -35,7 +35,7 @@ else
 fi
 
 # The plug-in cross-built for 64-bit Windows and its tests under Wine, an
-# approximation of the hosted workflow's MSVC build (README, "Windows, built
+# approximation of the hosted workflow's MSVC build (docs/building.md, "Windows, built
 # and tried here"): about 7.5 minutes on 2 cores, 2 on 15.
 echo "test: the Windows build and its tests under Wine"
 CUETRAIL_JOBS="$jobs" scripts/test-windows.sh

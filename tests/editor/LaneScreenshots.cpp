@@ -1,4 +1,4 @@
-// Writes the README's pictures of the lane. Hidden from the normal run:
+// Writes the pictures of the lane in docs/. Hidden from the normal run:
 //   CUETRAIL_SOURCE_DIR=$PWD xvfb-run -a build/test/tests/CuetrailTests "[.screenshots]"
 
 #include "support/EditorAccess.h"

@@ -1,4 +1,4 @@
-// Writes the README's picture of the stage view. Hidden from the normal run:
+// Writes the picture of the stage view in docs/. Hidden from the normal run:
 //   CUETRAIL_SOURCE_DIR=$PWD scripts/desktop build/test/tests/CuetrailTests "[.screenshots]"
 
 #include "editor/StageView.h"

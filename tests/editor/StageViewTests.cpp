@@ -216,7 +216,7 @@ struct BandSize
 };
 
 // The smallest and largest bands that the window gives, and the one of the
-// README's picture; then a tall narrow band, a long flat one and one between.
+// picture in docs/using.md; then a tall narrow band, a long flat one and one between.
 const std::vector<BandSize> namedSizes { { 400, 48 }, { 900, 88 }, { 4000, 348 } };
 const std::vector<BandSize> otherSizes { { 400, 348 }, { 4000, 48 }, { 640, 200 } };
 } // namespace
