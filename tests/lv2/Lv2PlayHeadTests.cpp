@@ -1,0 +1,323 @@
+#include "core/CuetrailProcessor.h"
+#include "lv2/Lv2PlayHead.h"
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wsign-conversion", "-Wzero-as-null-pointer-constant", "-Wold-style-cast", "-Wparentheses", "-Wcast-qual")
+#include <lv2/atom/forge.h>
+#include <lv2/midi/midi.h>
+#include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <catch2/catch.hpp>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+/** A host's URID map: each URI its own number, in the order first asked. */
+class UridMap
+{
+public:
+    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle handle, const char* uri)
+                       { return static_cast<UridMap*> (handle)->idOf (uri); } };
+
+    LV2_URID idOf (const std::string& uri)
+    {
+        for (size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return (LV2_URID) i + 1;
+
+        uris.push_back (uri);
+        return (LV2_URID) uris.size();
+    }
+
+private:
+    std::vector<std::string> uris;
+};
+
+using Number = std::variant<int32_t, int64_t, float, double>;
+
+struct Property
+{
+    const char* key;
+    Number value;
+};
+
+/** One event as a host writes it into the plug-in's input sequence. */
+class ForgedEvent
+{
+public:
+    ForgedEvent (UridMap& uridMap, const char* objectType, const std::vector<Property>& properties)
+    {
+        auto* writer = start (uridMap);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (writer, &object, 0, uridMap.idOf (objectType));
+
+        for (const auto& property : properties)
+        {
+            lv2_atom_forge_key (writer, uridMap.idOf (property.key));
+            std::visit ([writer] (auto value)
+                        { write (writer, value); },
+                        property.value);
+        }
+
+        lv2_atom_forge_pop (writer, &object);
+        finish();
+    }
+
+    // A MIDI note-on, the other kind of event a host may send.
+    explicit ForgedEvent (UridMap& uridMap)
+    {
+        auto* writer = start (uridMap);
+        const uint8_t noteOn[] { 0x90, 60, 100 };
+        lv2_atom_forge_atom (writer, sizeof (noteOn), uridMap.idOf (LV2_MIDI__MidiEvent));
+        lv2_atom_forge_write (writer, noteOn, sizeof (noteOn));
+        finish();
+    }
+
+    const LV2_Atom_Event* event() const
+    {
+        const auto* written = reinterpret_cast<const LV2_Atom_Sequence*> (buffer.data());
+        return lv2_atom_sequence_begin (&written->body);
+    }
+
+private:
+    LV2_Atom_Forge* start (UridMap& uridMap)
+    {
+        lv2_atom_forge_init (&forge, &uridMap.map);
+        lv2_atom_forge_set_buffer (&forge, buffer.data(), buffer.size());
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+        lv2_atom_forge_frame_time (&forge, 0);
+        return &forge;
+    }
+
+    void finish() { lv2_atom_forge_pop (&forge, &sequence); }
+
+    static void write (LV2_Atom_Forge* forge, int32_t value) { lv2_atom_forge_int (forge, value); }
+    static void write (LV2_Atom_Forge* forge, int64_t value) { lv2_atom_forge_long (forge, value); }
+    static void write (LV2_Atom_Forge* forge, float value) { lv2_atom_forge_float (forge, value); }
+    static void write (LV2_Atom_Forge* forge, double value) { lv2_atom_forge_double (forge, value); }
+
+    alignas (8) std::array<uint8_t, 1024> buffer {};
+    LV2_Atom_Forge forge {};
+    LV2_Atom_Forge_Frame sequence {};
+};
+
+/** The wrapper's calls for one block: its start, then its events. */
+struct Host
+{
+    void runBlock (uint32_t numFrames, const std::vector<Property>& position)
+    {
+        playHead.startBlock (numFrames);
+        playHead.readNewInfo (ForgedEvent (uris, LV2_TIME__Position, position).event());
+    }
+
+    void runBlockWithoutPosition (uint32_t numFrames) { playHead.startBlock (numFrames); }
+
+    UridMap uris;
+    Lv2PlayHead playHead { uris.map, sampleRate };
+};
+
+// As Ardour 7 sends it in 3/4 at 96 BPM, a fifth of a beat into the third bar.
+const std::vector<Property> ardourPosition {
+    { LV2_TIME__frame, int64_t { 213000 } },
+    { LV2_TIME__speed, 1.0f },
+    { LV2_TIME__barBeat, 0.2f },
+    { LV2_TIME__bar, int64_t { 2 } },
+    { LV2_TIME__beatUnit, int32_t { 4 } },
+    { LV2_TIME__beatsPerBar, 3.0f },
+    { LV2_TIME__beatsPerMinute, 96.0f },
+};
+
+double ppqOf (const Lv2PlayHead& playHead)
+{
+    return *playHead.getPosition()->getPpqPosition();
+}
+} // namespace
+
+TEST_CASE ("An LV2 host that has sent no time position reports no position", "[lv2][transport]")
+{
+    Host host;
+    CHECK_FALSE (host.playHead.getPosition().hasValue());
+
+    host.runBlockWithoutPosition (512);
+    host.playHead.readNewInfo (ForgedEvent (host.uris).event());
+    host.playHead.readNewInfo (ForgedEvent (host.uris, LV2_PATCH__Set, { { LV2_TIME__beat, 4.0 } }).event());
+    host.runBlockWithoutPosition (512);
+
+    CHECK_FALSE (host.playHead.getPosition().hasValue());
+}
+
+TEST_CASE ("A time position reads as the host's transport in quarter notes", "[lv2][transport]")
+{
+    struct Case
+    {
+        const char* host;
+        std::vector<Property> position;
+        std::optional<double> ppq;
+        std::optional<juce::AudioPlayHead::TimeSignature> signature;
+        bool playing;
+    };
+
+    const auto ppqOfBarBeat = [] (float barBeat)
+    { return (double) barBeat; };
+
+    const Case cases[] {
+        { "Ardour: bar and beat in the bar", ardourPosition, 6.0 + ppqOfBarBeat (0.2f), juce::AudioPlayHead::TimeSignature { 3, 4 }, true },
+        { "Ardour in 6/8: beats of an eighth", { { LV2_TIME__speed, 1.0f }, { LV2_TIME__bar, int64_t { 1 } }, { LV2_TIME__barBeat, 2.0f }, { LV2_TIME__beatUnit, int32_t { 8 } }, { LV2_TIME__beatsPerBar, 6.0f }, { LV2_TIME__beatsPerMinute, 120.0f } }, 4.0, juce::AudioPlayHead::TimeSignature { 6, 8 }, true },
+        { "a running beat without a bar", { { LV2_TIME__speed, 0.0f }, { LV2_TIME__beat, 10.5 }, { LV2_TIME__beatUnit, int32_t { 4 } }, { LV2_TIME__beatsPerBar, 4.0f } }, 10.5, juce::AudioPlayHead::TimeSignature { 4, 4 }, false },
+        { "a running beat without a beat unit counts quarter notes", { { LV2_TIME__beat, 7.0f } }, 7.0, std::nullopt, false },
+        { "the bar and the beat in it win over the running beat", { { LV2_TIME__bar, int64_t { 4 } }, { LV2_TIME__barBeat, 1.0 }, { LV2_TIME__beatsPerBar, 4.0 }, { LV2_TIME__beat, 99.0 } }, 17.0, std::nullopt, false },
+        { "jalv without a timebase master: frame and speed only", { { LV2_TIME__frame, int64_t { 96000 } }, { LV2_TIME__speed, 1.0f } }, std::nullopt, std::nullopt, true },
+        { "Audacity: frame and speed only, stopped", { { LV2_TIME__frame, int64_t { 0 } }, { LV2_TIME__speed, 0.0f } }, std::nullopt, std::nullopt, false },
+        { "numbers of every numeric type", { { LV2_TIME__bar, 3.0f }, { LV2_TIME__barBeat, int32_t { 1 } }, { LV2_TIME__beatsPerBar, int64_t { 2 } }, { LV2_TIME__beatUnit, 2.0 }, { LV2_TIME__speed, int32_t { 1 } } }, 14.0, juce::AudioPlayHead::TimeSignature { 2, 2 }, true },
+        { "a number that is not finite counts as left out", { { LV2_TIME__beat, std::numeric_limits<double>::quiet_NaN() }, { LV2_TIME__speed, std::numeric_limits<float>::infinity() } }, std::nullopt, std::nullopt, false },
+        { "a beat unit that is no positive number counts quarter notes", { { LV2_TIME__beat, 5.0 }, { LV2_TIME__beatUnit, int32_t { 0 } }, { LV2_TIME__beatsPerBar, 4.0f } }, 5.0, juce::AudioPlayHead::TimeSignature { 4, 0 }, false },
+        { "playing backwards is playing", { { LV2_TIME__speed, -1.0f } }, std::nullopt, std::nullopt, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        INFO (c.host);
+        Host host;
+        host.runBlock (256, c.position);
+
+        const auto position = host.playHead.getPosition();
+        REQUIRE (position.hasValue());
+        CHECK (position->getIsPlaying() == c.playing);
+        CHECK (position->getPpqPosition().hasValue() == c.ppq.has_value());
+
+        if (c.ppq.has_value() && position->getPpqPosition().hasValue())
+            CHECK (*position->getPpqPosition() == *c.ppq);
+
+        CHECK (position->getTimeSignature().hasValue() == c.signature.has_value());
+
+        if (c.signature.has_value() && position->getTimeSignature().hasValue())
+            CHECK (*position->getTimeSignature() == *c.signature);
+    }
+}
+
+TEST_CASE ("A time position reports the tempo, the bar and the frame as the host sends them", "[lv2][transport]")
+{
+    Host host;
+    host.runBlock (512, ardourPosition);
+
+    const auto position = *host.playHead.getPosition();
+    CHECK (*position.getBpm() == 96.0);
+    CHECK (*position.getBarCount() == 2);
+    CHECK (*position.getTimeInSamples() == 213000);
+    CHECK (*position.getTimeInSeconds() == 213000 / sampleRate);
+}
+
+TEST_CASE ("Between the positions a host sends, the transport goes on at its speed and tempo", "[lv2][transport]")
+{
+    Host host;
+    host.runBlock (512, ardourPosition);
+    const auto start = ppqOf (host.playHead);
+
+    SECTION ("playing: each block moves it on by the one before")
+    {
+        host.runBlockWithoutPosition (300);
+        CHECK (ppqOf (host.playHead) == Approx (start + 512 / sampleRate * 96.0 / 60.0).epsilon (1e-12));
+        CHECK (*host.playHead.getPosition()->getTimeInSamples() == 213000 + 512);
+
+        for (int block = 0; block < 1000; ++block)
+            host.runBlockWithoutPosition (300);
+
+        CHECK (ppqOf (host.playHead) == Approx (start + (512 + 1000 * 300) / sampleRate * 96.0 / 60.0).epsilon (1e-12));
+        CHECK (*host.playHead.getPosition()->getTimeInSamples() == 213000 + 512 + 1000 * 300);
+        CHECK (host.playHead.getPosition()->getIsPlaying());
+    }
+
+    SECTION ("at half speed, half as far")
+    {
+        auto halfSpeed = ardourPosition;
+        halfSpeed[1] = { LV2_TIME__speed, 0.5f };
+        host.runBlock (480, halfSpeed);
+        host.runBlockWithoutPosition (480);
+        CHECK (ppqOf (host.playHead) == Approx (start + 240 / sampleRate * 96.0 / 60.0).epsilon (1e-12));
+    }
+
+    SECTION ("stopped: it stays where it stopped")
+    {
+        auto stopped = ardourPosition;
+        stopped[1] = { LV2_TIME__speed, 0.0f };
+        host.runBlock (512, stopped);
+
+        for (int block = 0; block < 10; ++block)
+            host.runBlockWithoutPosition (512);
+
+        CHECK (ppqOf (host.playHead) == start);
+        CHECK_FALSE (host.playHead.getPosition()->getIsPlaying());
+    }
+
+    SECTION ("a new position replaces it: a jump, a loop, a locate")
+    {
+        host.runBlockWithoutPosition (512);
+        host.runBlock (512, { { LV2_TIME__speed, 1.0f }, { LV2_TIME__beat, 1.0 }, { LV2_TIME__beatsPerMinute, 120.0 } });
+        CHECK (ppqOf (host.playHead) == 1.0);
+
+        host.runBlockWithoutPosition (512);
+        CHECK (ppqOf (host.playHead) == Approx (1.0 + 512 / sampleRate * 2.0).epsilon (1e-12));
+        CHECK_FALSE (host.playHead.getPosition()->getTimeSignature().hasValue());
+    }
+
+    SECTION ("without a tempo, a playing transport holds its musical position")
+    {
+        host.runBlock (512, { { LV2_TIME__speed, 1.0f }, { LV2_TIME__beat, 3.0 }, { LV2_TIME__frame, int64_t { 0 } } });
+        host.runBlockWithoutPosition (512);
+        CHECK (ppqOf (host.playHead) == 3.0);
+        CHECK (*host.playHead.getPosition()->getTimeInSamples() == 512);
+    }
+}
+
+TEST_CASE ("Numbers beyond what the position holds are held at its bounds, and a beat beyond a double is left out", "[lv2][transport]")
+{
+    Host host;
+    host.runBlock (64, { { LV2_TIME__bar, 1e300 }, { LV2_TIME__frame, -1e300 }, { LV2_TIME__beatsPerBar, 1e20f }, { LV2_TIME__beatUnit, -1e20f }, { LV2_TIME__barBeat, 0.0 } });
+
+    const auto position = *host.playHead.getPosition();
+    CHECK (*position.getBarCount() == std::numeric_limits<int64_t>::max());
+    CHECK (*position.getTimeInSamples() == std::numeric_limits<int64_t>::lowest());
+    CHECK (position.getTimeSignature()->numerator == std::numeric_limits<int>::max());
+    CHECK (position.getTimeSignature()->denominator == std::numeric_limits<int>::lowest());
+    CHECK_FALSE (position.getPpqPosition().hasValue()); // beyond any double
+}
+
+TEST_CASE ("The processor follows an LV2 host's transport between the positions it sends", "[lv2][transport]")
+{
+    Host host;
+    CuetrailProcessor processor;
+    processor.setPlayHead (&host.playHead);
+    processor.prepareToPlay (sampleRate, 512);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    audio.clear();
+    juce::MidiBuffer midi;
+
+    host.runBlock (512, ardourPosition);
+    processor.processBlock (audio, midi);
+    const auto start = processor.copyTransport();
+    CHECK (start.ppqPosition == ppqOf (host.playHead));
+    CHECK (start.isPlaying);
+    CHECK (start.numerator == 3);
+    CHECK (start.denominator == 4);
+    CHECK (start.bpm == 96.0);
+
+    // Two seconds later, with no word from the host.
+    for (int block = 0; block < 187; ++block)
+    {
+        host.runBlockWithoutPosition (512);
+        processor.processBlock (audio, midi);
+    }
+
+    CHECK (processor.copyTransport().ppqPosition == Approx (start.ppqPosition + 187 * 512 / sampleRate * 96.0 / 60.0).epsilon (1e-12));
+    processor.releaseResources();
+}
