@@ -1,114 +1,18 @@
 #include "core/CuetrailProcessor.h"
+#include "lv2/AtomSequence.h"
 #include "lv2/Lv2PlayHead.h"
-
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wsign-conversion", "-Wzero-as-null-pointer-constant", "-Wold-style-cast", "-Wparentheses", "-Wcast-qual")
-#include <lv2/atom/forge.h>
-#include <lv2/midi/midi.h>
-#include <lv2/patch/patch.h>
-#include <lv2/time/time.h>
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <catch2/catch.hpp>
 
-#include <array>
 #include <cmath>
 #include <limits>
-#include <string>
-#include <variant>
 #include <vector>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 
-/** A host's URID map: each URI its own number, in the order first asked. */
-class UridMap
-{
-public:
-    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle handle, const char* uri)
-                       { return static_cast<UridMap*> (handle)->idOf (uri); } };
-
-    LV2_URID idOf (const std::string& uri)
-    {
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return (LV2_URID) i + 1;
-
-        uris.push_back (uri);
-        return (LV2_URID) uris.size();
-    }
-
-private:
-    std::vector<std::string> uris;
-};
-
-using Number = std::variant<int32_t, int64_t, float, double>;
-
-struct Property
-{
-    const char* key;
-    Number value;
-};
-
-/** One event as a host writes it into the plug-in's input sequence. */
-class ForgedEvent
-{
-public:
-    ForgedEvent (UridMap& uridMap, const char* objectType, const std::vector<Property>& properties)
-    {
-        auto* writer = start (uridMap);
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_object (writer, &object, 0, uridMap.idOf (objectType));
-
-        for (const auto& property : properties)
-        {
-            lv2_atom_forge_key (writer, uridMap.idOf (property.key));
-            std::visit ([writer] (auto value)
-                        { write (writer, value); },
-                        property.value);
-        }
-
-        lv2_atom_forge_pop (writer, &object);
-        finish();
-    }
-
-    // A MIDI note-on, the other kind of event a host may send.
-    explicit ForgedEvent (UridMap& uridMap)
-    {
-        auto* writer = start (uridMap);
-        const uint8_t noteOn[] { 0x90, 60, 100 };
-        lv2_atom_forge_atom (writer, sizeof (noteOn), uridMap.idOf (LV2_MIDI__MidiEvent));
-        lv2_atom_forge_write (writer, noteOn, sizeof (noteOn));
-        finish();
-    }
-
-    const LV2_Atom_Event* event() const
-    {
-        const auto* written = reinterpret_cast<const LV2_Atom_Sequence*> (buffer.data());
-        return lv2_atom_sequence_begin (&written->body);
-    }
-
-private:
-    LV2_Atom_Forge* start (UridMap& uridMap)
-    {
-        lv2_atom_forge_init (&forge, &uridMap.map);
-        lv2_atom_forge_set_buffer (&forge, buffer.data(), buffer.size());
-        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-        lv2_atom_forge_frame_time (&forge, 0);
-        return &forge;
-    }
-
-    void finish() { lv2_atom_forge_pop (&forge, &sequence); }
-
-    static void write (LV2_Atom_Forge* forge, int32_t value) { lv2_atom_forge_int (forge, value); }
-    static void write (LV2_Atom_Forge* forge, int64_t value) { lv2_atom_forge_long (forge, value); }
-    static void write (LV2_Atom_Forge* forge, float value) { lv2_atom_forge_float (forge, value); }
-    static void write (LV2_Atom_Forge* forge, double value) { lv2_atom_forge_double (forge, value); }
-
-    alignas (8) std::array<uint8_t, 1024> buffer {};
-    LV2_Atom_Forge forge {};
-    LV2_Atom_Forge_Frame sequence {};
-};
+using Property = AtomProperty;
 
 /** The wrapper's calls for one block: its start, then its events. */
 struct Host
@@ -116,12 +20,25 @@ struct Host
     void runBlock (uint32_t numFrames, const std::vector<Property>& position)
     {
         playHead.startBlock (numFrames);
-        playHead.readNewInfo (ForgedEvent (uris, LV2_TIME__Position, position).event());
+        events.clear();
+        events.addTimePosition (position);
+        playHead.readNewInfo (events.firstEvent());
     }
 
     void runBlockWithoutPosition (uint32_t numFrames) { playHead.startBlock (numFrames); }
 
+    void sendOtherEvents()
+    {
+        events.clear();
+        events.addNoteOn();
+        playHead.readNewInfo (events.firstEvent());
+        events.clear();
+        events.addObject (LV2_PATCH__Set, { { LV2_TIME__beat, 4.0 } });
+        playHead.readNewInfo (events.firstEvent());
+    }
+
     UridMap uris;
+    AtomSequence events { uris };
     Lv2PlayHead playHead { uris.map, sampleRate };
 };
 
@@ -148,8 +65,7 @@ TEST_CASE ("An LV2 host that has sent no time position reports no position", "[l
     CHECK_FALSE (host.playHead.getPosition().hasValue());
 
     host.runBlockWithoutPosition (512);
-    host.playHead.readNewInfo (ForgedEvent (host.uris).event());
-    host.playHead.readNewInfo (ForgedEvent (host.uris, LV2_PATCH__Set, { { LV2_TIME__beat, 4.0 } }).event());
+    host.sendOtherEvents();
     host.runBlockWithoutPosition (512);
 
     CHECK_FALSE (host.playHead.getPosition().hasValue());
