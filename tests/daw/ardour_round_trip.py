@@ -120,10 +120,10 @@ def scan(bundle, environment):
     report(f"scanned {module.name}: {info.get('n_inputs')} in, {info.get('n_outputs')} out")
 
 
-def run_session_script(script, folder, environment):
-    what = f"ardour7-lua {script}"
+def run_session_script(script, folder, environment, plugin_format="VST3"):
+    what = f"ardour7-lua {script} ({plugin_format})"
     output = run_bounded([LUA_TOOL, str(SCRIPTS / script), str(SCRIPTS / "session_common.lua"),
-                          str(folder), SESSION_NAME], environment, what)
+                          str(folder), SESSION_NAME, plugin_format], environment, what)
     check_quiet(output, what)
     if "cuetrail-daw: done" not in output.splitlines():
         raise Failure(f"{what} stopped before its end")

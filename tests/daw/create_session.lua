@@ -1,9 +1,10 @@
--- ardour7-lua create_session.lua <session_common.lua> <session folder> <session name>
+-- ardour7-lua create_session.lua <session_common.lua> <session folder> <session name> [VST3|LV2]
 -- Creates a session at 96 bpm in 3/4 with Cuetrail on a stereo audio track,
 -- rolls the transport, saves and closes.
 
-local common, folder, name = arg[1], arg[2], arg[3]
+local common, folder, name, format = arg[1], arg[2], arg[3], arg[4]
 dofile (common)
+cuetrail.use_format (format)
 
 local function set_tempo_and_meter ()
     local map = Temporal.TempoMap.fetch_writable ()
@@ -21,8 +22,8 @@ local function add_stereo_track ()
 end
 
 local function insert_cuetrail (track)
-    local plugin = ARDOUR.LuaAPI.new_plugin (Session, "Cuetrail", ARDOUR.PluginType.VST3, "")
-    cuetrail.check (not plugin:isnil (), "Ardour does not know the VST3 plug-in Cuetrail")
+    local plugin = ARDOUR.LuaAPI.new_plugin (Session, cuetrail.format.name, cuetrail.format.type, "")
+    cuetrail.check (not plugin:isnil (), "Ardour does not know the " .. cuetrail.formatName .. " plug-in Cuetrail")
     cuetrail.check (track:add_processor_by_index (plugin, 0, nil, true) == 0, "Ardour refused to insert Cuetrail")
 end
 

@@ -5,7 +5,6 @@
 -- abort the tool.
 
 cuetrail = {
-    uniqueId = "ABCDEF019182FAEB42776B6643754C78",
     trackName = "Cuetrail Lane",
     sampleRate = 48000,
     bpm = 96,
@@ -13,6 +12,20 @@ cuetrail = {
     noteValue = 4,
     rollSeconds = 3,
 }
+
+-- The plug-in in each of its formats: the name that Ardour finds it by, and
+-- the unique id of the loaded plug-in. A session script's fourth argument
+-- names the format; without it the session holds the VST3.
+cuetrail.formats = {
+    VST3 = { type = ARDOUR.PluginType.VST3, name = "Cuetrail", uniqueId = "ABCDEF019182FAEB42776B6643754C78" },
+    LV2 = { type = ARDOUR.PluginType.LV2, name = "urn:brindlecraft:cuetrail", uniqueId = "urn:brindlecraft:cuetrail" },
+}
+
+function cuetrail.use_format (name)
+    cuetrail.formatName = name or "VST3"
+    cuetrail.format = cuetrail.formats[cuetrail.formatName]
+    cuetrail.check (cuetrail.format ~= nil, "no plug-in format " .. tostring (name))
+end
 
 function cuetrail.report (text)
     print ("cuetrail-daw: " .. text)
@@ -72,10 +85,10 @@ function cuetrail.find_plugin ()
 
     local insert = found:to_insert ()
     cuetrail.check (not insert:isnil (), "Cuetrail is only a placeholder: Ardour could not load the plug-in")
-    cuetrail.check (insert:type () == ARDOUR.PluginType.VST3, "Cuetrail is not loaded as a VST3 plug-in")
+    cuetrail.check (insert:type () == cuetrail.format.type, "Cuetrail is not loaded as a " .. cuetrail.formatName .. " plug-in")
 
     local plugin = insert:plugin (0)
-    cuetrail.check (plugin:unique_id () == cuetrail.uniqueId, "Cuetrail has the unique id " .. plugin:unique_id ())
+    cuetrail.check (plugin:unique_id () == cuetrail.format.uniqueId, "Cuetrail has the unique id " .. plugin:unique_id ())
     cuetrail.check (found:active (), "the Cuetrail processor is not active")
 
     cuetrail.report ("found " .. plugin:name () .. " by " .. plugin:maker () .. ", active")
