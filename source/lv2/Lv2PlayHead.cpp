@@ -27,6 +27,17 @@ std::optional<double> bodyAs (const LV2_Atom& atom)
     return (double) value;
 }
 
+// Qtractor 0.9 writes the beats before the bar where the beat in the bar
+// belongs and the bar's beat, counted from 1, where the running beat belongs,
+// both whole numbers, as each beat begins. The hosts that follow the time
+// extension never write these: their beat in the bar is below the beats of a
+// bar, and their running beat is the bar's beats and the beat in the bar.
+bool isQtractorsLayout (double bar, double barBeat, double beatsPerBar, double beat)
+{
+    return juce::exactlyEqual (barBeat, bar * beatsPerBar)
+           && juce::exactlyEqual (beat, std::floor (beat)) && beat >= 1.0 && beat <= beatsPerBar;
+}
+
 // A whole number of the given type nearest below the value, within its range.
 template <typename Integer>
 Integer wholeWithinRange (double value)
@@ -90,8 +101,19 @@ void Lv2PlayHead::readNewInfo (const LV2_Atom_Event* event)
 
     const auto& object = *reinterpret_cast<const LV2_Atom_Object*> (&event->body);
 
-    if (object.body.otype == urids.position)
-        latest = readTransport (object);
+    if (object.body.otype != urids.position)
+        return;
+
+    auto transport = readTransport (object);
+
+    // Within the whole beat that it went on from, the position that it went
+    // on to is nearer than the beat's start: the stop of a transport that
+    // sends whole beats stays where it stopped.
+    if (transport.wholeBeat.has_value() && latest.has_value() && latest->wholeBeat.has_value()
+        && latest->quarterNotes.has_value() && juce::exactlyEqual (transport.wholeBeat->getStart(), latest->wholeBeat->getStart()))
+        transport.quarterNotes = transport.wholeBeat->clipValue (*latest->quarterNotes);
+
+    latest = transport;
 }
 
 Lv2PlayHead::Transport Lv2PlayHead::readTransport (const LV2_Atom_Object& object) const
@@ -131,16 +153,30 @@ Lv2PlayHead::Transport Lv2PlayHead::readTransport (const LV2_Atom_Object& object
     // Beats of the meter in quarter notes; without a beat unit that is one.
     const auto quarterNotesPerBeat = beatUnit.has_value() && *beatUnit > 0.0 ? 4.0 / *beatUnit : 1.0;
 
+    const auto hasBarAndBeatInBar = bar.has_value() && barBeat.has_value() && beatsPerBar.has_value();
+    const auto inWholeBeats = hasBarAndBeatInBar && beat.has_value() && isQtractorsLayout (*bar, *barBeat, *beatsPerBar, *beat);
+
     const auto beats = [&]() -> std::optional<double>
     {
-        if (bar.has_value() && barBeat.has_value() && beatsPerBar.has_value())
+        if (inWholeBeats)
+            return *barBeat + *beat - 1.0;
+
+        if (beat.has_value())
+            return beat;
+
+        if (hasBarAndBeatInBar)
             return *bar * *beatsPerBar + *barBeat;
 
-        return beat;
+        return std::nullopt;
     }();
 
-    if (beats.has_value() && std::isfinite (*beats * quarterNotesPerBeat))
-        transport.quarterNotes = *beats * quarterNotesPerBeat;
+    if (! beats.has_value() || ! std::isfinite ((*beats + 1.0) * quarterNotesPerBeat))
+        return transport;
+
+    transport.quarterNotes = *beats * quarterNotesPerBeat;
+
+    if (inWholeBeats)
+        transport.wholeBeat = juce::Range<double> (*transport.quarterNotes, (*beats + 1.0) * quarterNotesPerBeat);
 
     return transport;
 }

@@ -265,9 +265,11 @@ class ArdourWindow:
         self.process.wait()
 
 
-def view_in(display, plugin_window):
-    """The plug-in's own X window: the deepest window of Ardour's plug-in
-    window, the one that the framework's view put inside the host's."""
+def view_in(display, plugin_window, least_depth=2):
+    """The plug-in's own X window: the deepest window of the host's plug-in
+    window, the one that the framework's view put inside the host's. Ardour
+    puts it two windows deep; a host that embeds it in its top-level window
+    itself, one."""
     def deepest(window, depth):
         best = (depth, window)
         for child in display.tree(window)[1]:
@@ -275,8 +277,8 @@ def view_in(display, plugin_window):
         return best
 
     depth, view = deepest(plugin_window, 0)
-    if depth < 2:
-        raise Failure("Ardour's plug-in window holds no embedded view")
+    if depth < least_depth:
+        raise Failure("the host's plug-in window holds no embedded view")
     return view
 
 

@@ -33,6 +33,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from ardour_gui_check import (CHORD, CHORDS_BUTTON, NOTES, SAMPLE_RATE, SKIP, Display,  # noqa: E402
                               Failure, Jack, click_and_type, run_with_private_shared_memory,
                               view_in, wait_for, windows_named, xdotool)
+from lv2_hosts import add_at_playhead, described, host_environment  # noqa: E402
 from lv2_state import PLUGIN_URI, blob_in_turtle, markers_in_blob  # noqa: E402
 
 JALV = "jalv.gtk3"
@@ -99,23 +100,8 @@ class Jalv:
             self.process.wait()
 
 
-def add_at_playhead(text):
-    xdotool("key", "ctrl+Return")
-    time.sleep(0.4)
-    xdotool("type", "--delay", "60", text)
-    xdotool("key", "Return")
-    time.sleep(0.4)
-
-
-def described(markers):
-    return "; ".join(f"{'chord' if chord else 'note'} {text!r} at beat {beat:.4f}" for beat, text, chord in markers)
-
-
 def check(bundle, root, log):
-    environment = dict(os.environ)
-    environment.update(HOME=str(root / "home"), LV2_PATH=str(bundle.parent), GDK_CORE_DEVICE_EVENTS="1",
-                       JACK_DEFAULT_SERVER=f"cuetrail-jalv-{os.getpid()}", JACK_NO_AUDIO_RESERVATION="1")
-    (root / "home").mkdir()
+    environment = host_environment(root, bundle, "cuetrail-jalv", GDK_CORE_DEVICE_EVENTS="1")
 
     jack = Jack(environment, root / "jackd.log")
     transport = jalv = restored = None

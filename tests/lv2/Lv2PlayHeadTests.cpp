@@ -90,7 +90,10 @@ TEST_CASE ("A time position reads as the host's transport in quarter notes", "[l
         { "Ardour in 6/8: beats of an eighth", { { LV2_TIME__speed, 1.0f }, { LV2_TIME__bar, int64_t { 1 } }, { LV2_TIME__barBeat, 2.0f }, { LV2_TIME__beatUnit, int32_t { 8 } }, { LV2_TIME__beatsPerBar, 6.0f }, { LV2_TIME__beatsPerMinute, 120.0f } }, 4.0, juce::AudioPlayHead::TimeSignature { 6, 8 }, true },
         { "a running beat without a bar", { { LV2_TIME__speed, 0.0f }, { LV2_TIME__beat, 10.5 }, { LV2_TIME__beatUnit, int32_t { 4 } }, { LV2_TIME__beatsPerBar, 4.0f } }, 10.5, juce::AudioPlayHead::TimeSignature { 4, 4 }, false },
         { "a running beat without a beat unit counts quarter notes", { { LV2_TIME__beat, 7.0f } }, 7.0, std::nullopt, false },
-        { "the bar and the beat in it win over the running beat", { { LV2_TIME__bar, int64_t { 4 } }, { LV2_TIME__barBeat, 1.0 }, { LV2_TIME__beatsPerBar, 4.0 }, { LV2_TIME__beat, 99.0 } }, 17.0, std::nullopt, false },
+        { "MusE: the running beat, which wins over the bar across a change of meter", { { LV2_TIME__bar, int64_t { 4 } }, { LV2_TIME__barBeat, 1.0f }, { LV2_TIME__beatsPerBar, 3.0f }, { LV2_TIME__beatUnit, int32_t { 4 } }, { LV2_TIME__beat, 18.0 } }, 18.0, juce::AudioPlayHead::TimeSignature { 3, 4 }, false },
+        { "Qtractor 0.9: the beats before the bar in the beat in the bar, the bar's beat from 1 in the running beat", { { LV2_TIME__speed, 1.0f }, { LV2_TIME__bar, int64_t { 3 } }, { LV2_TIME__barBeat, 12.0f }, { LV2_TIME__beatsPerBar, 4.0f }, { LV2_TIME__beatUnit, int32_t { 4 } }, { LV2_TIME__beat, 3.0 } }, 14.0, juce::AudioPlayHead::TimeSignature { 4, 4 }, true },
+        { "Qtractor 0.9 in its first bar", { { LV2_TIME__bar, int64_t { 0 } }, { LV2_TIME__barBeat, 0.0f }, { LV2_TIME__beatsPerBar, 4.0f }, { LV2_TIME__beat, 2.0 } }, 1.0, std::nullopt, false },
+        { "a bar's beat beyond the bar's beats is a running beat", { { LV2_TIME__bar, int64_t { 1 } }, { LV2_TIME__barBeat, 4.0f }, { LV2_TIME__beatsPerBar, 4.0f }, { LV2_TIME__beat, 5.0 } }, 5.0, std::nullopt, false },
         { "jalv without a timebase master: frame and speed only", { { LV2_TIME__frame, int64_t { 96000 } }, { LV2_TIME__speed, 1.0f } }, std::nullopt, std::nullopt, true },
         { "Audacity: frame and speed only, stopped", { { LV2_TIME__frame, int64_t { 0 } }, { LV2_TIME__speed, 0.0f } }, std::nullopt, std::nullopt, false },
         { "numbers of every numeric type", { { LV2_TIME__bar, 3.0f }, { LV2_TIME__barBeat, int32_t { 1 } }, { LV2_TIME__beatsPerBar, int64_t { 2 } }, { LV2_TIME__beatUnit, 2.0 }, { LV2_TIME__speed, int32_t { 1 } } }, 14.0, juce::AudioPlayHead::TimeSignature { 2, 2 }, true },
@@ -192,6 +195,38 @@ TEST_CASE ("Between the positions a host sends, the transport goes on at its spe
         CHECK (ppqOf (host.playHead) == 3.0);
         CHECK (*host.playHead.getPosition()->getTimeInSamples() == 512);
     }
+}
+
+TEST_CASE ("A host that sends whole beats only is followed within each beat, and a stop within a beat stays where it stopped", "[lv2][transport]")
+{
+    // As Qtractor 0.9 sends the third beat of the fourth bar in 4/4, and then
+    // the transport stopping within that beat, and the next beat.
+    const auto qtractorPosition = [] (float speed, double beatInBar)
+    {
+        return std::vector<Property> { { LV2_TIME__frame, int64_t { 336000 } }, { LV2_TIME__speed, speed }, { LV2_TIME__bar, int64_t { 3 } }, { LV2_TIME__beat, beatInBar }, { LV2_TIME__barBeat, 12.0f }, { LV2_TIME__beatUnit, int32_t { 4 } }, { LV2_TIME__beatsPerBar, 4.0f }, { LV2_TIME__beatsPerMinute, 120.0f } };
+    };
+    constexpr auto beatsPerBlock = 512 / sampleRate * 2.0;
+
+    Host host;
+    host.runBlock (512, qtractorPosition (1.0f, 3.0));
+    CHECK (ppqOf (host.playHead) == 14.0);
+
+    for (int block = 0; block < 10; ++block)
+        host.runBlockWithoutPosition (512);
+
+    host.runBlock (512, qtractorPosition (0.0f, 3.0));
+    CHECK (ppqOf (host.playHead) == Approx (14.0 + 11 * beatsPerBlock).epsilon (1e-12));
+    CHECK_FALSE (host.playHead.getPosition()->getIsPlaying());
+
+    host.runBlock (512, qtractorPosition (1.0f, 4.0));
+    CHECK (ppqOf (host.playHead) == 15.0);
+
+    // Gone on past the beat's end before the host says so, it waits at the end.
+    for (int block = 0; block < 60; ++block)
+        host.runBlockWithoutPosition (512);
+
+    host.runBlock (512, qtractorPosition (1.0f, 4.0));
+    CHECK (ppqOf (host.playHead) == 16.0);
 }
 
 TEST_CASE ("Numbers beyond what the position holds are held at its bounds, and a beat beyond a double is left out", "[lv2][transport]")
