@@ -1,7 +1,8 @@
-# The framework's LV2 wrapper with our own play head in place of its own
-# (source/lv2/Lv2PlayHead.h says why). The wrapper's source is copied into the
-# build tree with its PlayHead class replaced and compiled instead of the
-# original; the JUCE tree stays as it is. Each replaced passage must occur
+# The framework's LV2 wrapper with our own play head in place of its own and
+# our own reading of the host's longest block (source/lv2/Lv2PlayHead.h and
+# Lv2BlockLength.h say why). The wrapper's source is copied into the build
+# tree with those parts replaced and compiled instead of the original; the
+# JUCE tree stays as it is. Each replaced passage must occur
 # exactly once, so a framework whose wrapper differs stops the configure step
 # rather than building a plug-in that does not follow the host.
 
@@ -17,7 +18,7 @@ function (_cuetrail_replace_once text_var passage replacement)
     set (${text_var} "${replaced}" PARENT_SCOPE)
 endfunction()
 
-function (cuetrail_use_own_lv2_play_head)
+function (cuetrail_use_own_lv2_wrapper_parts)
     set (wrapper_target juce_audio_plugin_client_LV2)
     get_target_property (module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set (original "${module_path}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp")
@@ -27,7 +28,7 @@ function (cuetrail_use_own_lv2_play_head)
 
     _cuetrail_replace_once (wrapper
         "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n"
-        "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"lv2/Lv2PlayHead.h\"\n")
+        "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"lv2/Lv2BlockLength.h\"\n#include \"lv2/Lv2PlayHead.h\"\n")
 
     # The class runs from its head to the leak detector that ends it.
     string (FIND "${wrapper}" "class PlayHead final : public AudioPlayHead" class_start)
@@ -45,6 +46,10 @@ function (cuetrail_use_own_lv2_play_head)
     _cuetrail_replace_once (wrapper
         "        playHead.invalidate();\n"
         "        playHead.startBlock (numSteps);\n")
+
+    _cuetrail_replace_once (wrapper
+        "parser.parseNumericOption<int64_t> (findMatchingOption (options, blockLengthUrid))"
+        "::lv2MaximumBlockLength (findMatchingOption (options, blockLengthUrid), *mapFeature)")
 
     # Rewritten only when it changes, so that a configure step alone rebuilds nothing.
     file (WRITE "${patched}.new" "${wrapper}")

@@ -22,9 +22,9 @@ if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} musescore3 lilypond c
     echo "test: MuseScore, LilyPond or chordii could not be installed; the lead sheet checks with them will skip" >&2
 fi
 
-# The LV2 hosts (lilv's tools, jalv and Qtractor) are only for the LV2 host tests,
-# which skip where these cannot be installed.
-if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} lilv-utils jalv qtractor" scripts/setup.sh; then
+# The LV2 hosts (lilv's tools, jalv, Qtractor and Audacity) are only for the
+# LV2 host tests, which skip where these cannot be installed.
+if ! CUETRAIL_EXTRA_PACKAGES="${CUETRAIL_EXTRA_PACKAGES:-} lilv-utils jalv qtractor audacity" scripts/setup.sh; then
     echo "test: the LV2 hosts could not be installed; the LV2 host tests will skip" >&2
 fi
 
