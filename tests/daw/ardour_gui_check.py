@@ -11,6 +11,8 @@ Ardour's playhead stood when it saved.
 Run it on a desktop with a window manager:
     scripts/desktop tests/daw/ardour_gui_check.py <absolute path of Cuetrail.vst3>
 
+Given the LV2 bundle, Cuetrail.lv2, it does the same with the LV2 plug-in.
+
 Ardour runs on a JACK server of its own with the dummy driver. Exits 77 (the
 test's skip code) where Ardour, JACK, xdotool or a display are missing.
 """
@@ -30,9 +32,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+from ardour_lv2_session import lv2_state_file  # noqa: E402
 from ardour_round_trip import (SESSION_NAME, SKIP, Failure, isolated_environment,  # noqa: E402
                                run_session_script, saved_component_state, scan,
                                session_file, split_component_state)
+from lv2_state import blob_in_turtle, markers_in_blob  # noqa: E402
 
 ARDOUR = "ardour"
 SAMPLE_RATE = 48000
@@ -301,11 +305,11 @@ def save_with_ctrl_s(session, saved_before=None):
     return session.stat().st_mtime_ns
 
 
-def markers_in_session(folder):
+def markers_in_session(folder, plugin_format):
+    if plugin_format == "LV2":
+        return markers_in_blob(blob_in_turtle(lv2_state_file(folder).read_text(encoding="utf-8")))
     blob, _ = split_component_state(saved_component_state(folder))
-    text = blob[8:-1].decode("utf-8")
-    return [(float(n.get("ppq")), n.get("text"), n.get("chord") == "1")
-            for n in ElementTree.fromstring(text.split("?>", 1)[1]).iter("Note")]
+    return markers_in_blob(blob)
 
 
 def playhead_in_session(folder):
@@ -319,8 +323,12 @@ def check(bundle, root, log):
     environment["JACK_NO_AUDIO_RESERVATION"] = "1"
     folder = root / "session"
 
-    scan(bundle, environment)
-    run_session_script("create_session.lua", folder, environment)
+    plugin_format = "LV2" if bundle.suffix == ".lv2" else "VST3"
+    if plugin_format == "LV2":
+        environment["LV2_PATH"] = str(bundle.parent)
+    else:
+        scan(bundle, environment)
+    run_session_script("create_session.lua", folder, environment, plugin_format)
     write_ardour_settings(environment)
     session = session_file(folder)
 
@@ -345,7 +353,7 @@ def check(bundle, root, log):
         # Ctrl+S and Space reach Ardour only if the plug-in hands them on: its
         # view has the keys since the last click.
         saved_at = save_with_ctrl_s(session)
-        markers = markers_in_session(folder)
+        markers = markers_in_session(folder, plugin_format)
         report("Ctrl+S in Cuetrail's window saved Ardour's session; Cuetrail's saved markers: " + "; ".join(
             f"{'chord' if chord else 'note'} {text!r} at beat {beat:g}" for beat, text, chord in markers))
         expected = [(beat, text, False) for _, text, beat in NOTES] + [(CHORD[2], CHORD[1], True)]
@@ -400,8 +408,8 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("SKIP: no display; run this under scripts/desktop")
         return SKIP
-    if not bundle.is_absolute() or not (bundle / "Contents").is_dir():
-        print(f"FAIL: {bundle} is not the absolute path of a built VST3 bundle")
+    if not bundle.is_absolute() or not ((bundle / "Contents").is_dir() or (bundle / "manifest.ttl").is_file()):
+        print(f"FAIL: {bundle} is not the absolute path of a built VST3 or LV2 bundle")
         return 1
 
     status = run_with_private_shared_memory()
