@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <X11/X.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -95,6 +96,25 @@ TEST_CASE ("Every marker clicked into the LV2 UI takes the text typed into it, i
     CHECK (session.savedStateHolds (xml));
     INFO (session.plugin.savedBlob());
     CHECK (session.ui.window().takeReceivedKeys().empty());
+}
+
+TEST_CASE ("An edit in the LV2 UI tells the host that the state changed, and the host's own restore does not", "[lv2][editor][focus]")
+{
+    Session session;
+    const auto tellsTheHost = [&session]
+    {
+        const auto written = session.plugin.run (HostedLv2::maxBlockSize);
+        return std::count (written.begin(), written.end(), LV2_STATE__StateChanged) > 0;
+    };
+
+    REQUIRE (session.plugin.restoreBlob (blobOf ("<Note ppq=\"1.0\" text=\"intro\" chord=\"0\"/>")) == LV2_STATE_SUCCESS);
+    session.ui.runLoop.runFor (300ms);
+    CHECK_FALSE (tellsTheHost());
+
+    session.typeMarker (200, { XK_v, XK_e, XK_r, XK_s, XK_e });
+    REQUIRE (session.savedStateHolds ("<Note ppq=\"1.0\" text=\"intro\" chord=\"0\"/><Note ppq=\"5.0\" text=\"verse\" chord=\"0\"/>"));
+    CHECK (tellsTheHost());
+    CHECK_FALSE (tellsTheHost());
 }
 
 TEST_CASE ("Keys that the lane does not use reach the LV2 host's window, and the lane's own keys do not", "[lv2][editor][focus]")
