@@ -22,16 +22,17 @@
     Each object describes the whole transport, as hosts send it: what it
     leaves out is not known, rather than kept from an earlier object. The
     musical position is the running beat where the object holds one (MusE),
-    which counts right across changes of meter, and else the bar and the beat
-    in the bar (Ardour, jalv), counted in the object's meter; Qtractor 0.9
-    writes the beats before the bar and the bar's beat counted from 1 in
-    their place, which is read as such; since it sends whole beats only, the
-    position goes on within a beat from where it went on to rather than from
-    the beat's start. The beats are those of the meter's
-    beat unit, whatever note that is, and are reported in quarter notes. The
-    tempo is reported as it comes: the hosts send it as quarter notes per
-    minute, in 6/8 too. A value that is no finite number counts as left out.
-    Until an object arrives the host has reported no position at all.
+    which counts right across changes of meter, and else the bar and the
+    beat in the bar (Ardour, jalv), counted in the object's meter. Qtractor
+    0.9 writes the beats before the bar and the bar's beat, counted from 1,
+    in their place, which is read as such; since it sends whole beats only,
+    within a beat the position goes on from where it had gone on to rather
+    than from the beat's start. The beats are those of the meter's beat
+    unit, whatever note that is, and are reported in quarter notes. The
+    tempo is reported as it comes, as the framework's wrapper reports it:
+    Ardour sends quarter notes per minute in 6/8 too. A value that is no
+    finite number counts as left out. Until an object arrives the host has
+    reported no position at all.
 
     The audio thread only, after construction; nothing here allocates. */
 class Lv2PlayHead final : public juce::AudioPlayHead
