@@ -16,14 +16,13 @@ Exits 77 (registered as the test's skip code) where Ardour is not installed.
 import shutil
 import sys
 import tempfile
-import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from ardour_round_trip import (LUA_TOOL, SCANNER, SKIP, Failure, isolated_environment,  # noqa: E402
-                               report, run_session_script, saved_component_state, scan, session_file,
-                               split_component_state, state_blob, write_component_state)
+from ardour_round_trip import (LUA_TOOL, SCANNER, SKIP, Failure, cuetrail_processor,  # noqa: E402
+                               isolated_environment, report, run_session_script, saved_component_state,
+                               scan, split_component_state, state_blob, write_component_state)
 from lv2_state import PLUGIN_URI, STATE_KEY, blob_in_turtle, encode, markers_in_blob  # noqa: E402
 
 # A song's markers: notes and chords, a text beyond ASCII and characters that
@@ -40,17 +39,7 @@ SONG_XML = (b'<?xml version="1.0" encoding="UTF-8"?> <CuetrailState>'
 def lv2_state_file(folder):
     """The LV2 state that the session file names for the plug-in: Ardour
     writes each state that differs from the last into a folder of its own."""
-    root = ElementTree.parse(session_file(folder)).getroot()
-    processors = root.findall(f".//Processor[@type='lv2'][@unique-id='{PLUGIN_URI}']")
-    if len(processors) != 1:
-        raise Failure(f"the saved session holds {len(processors)} Cuetrail LV2 processors")
-    processor = processors[0]
-    if processor.get("active") != "1":
-        raise Failure("the saved Cuetrail LV2 processor is not active")
-    for configured in ("ConfiguredInput", "ConfiguredOutput"):
-        channels = processor.find(f"{configured}/Channels[@type='audio']")
-        if channels is None or channels.get("count") != "2":
-            raise Failure(f"Cuetrail's {configured} is not stereo")
+    processor = cuetrail_processor(folder, "lv2", PLUGIN_URI)
     state = processor.find("lv2")
     if state is None or not state.get("state-dir"):
         raise Failure("the saved Cuetrail LV2 processor names no state folder")

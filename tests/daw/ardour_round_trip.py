@@ -175,11 +175,12 @@ def session_file(folder):
     return folder / f"{SESSION_NAME}.ardour"
 
 
-def cuetrail_chunk_text(folder):
+def cuetrail_processor(folder, processor_type="vst3", unique_id=UNIQUE_ID):
+    """The one Cuetrail processor of the saved session, active and stereo."""
     root = ElementTree.parse(session_file(folder)).getroot()
-    processors = root.findall(f".//Processor[@type='vst3'][@unique-id='{UNIQUE_ID}']")
+    processors = root.findall(f".//Processor[@type='{processor_type}'][@unique-id='{unique_id}']")
     if len(processors) != 1:
-        raise Failure(f"the saved session holds {len(processors)} Cuetrail processors")
+        raise Failure(f"the saved session holds {len(processors)} Cuetrail processors of type {processor_type}")
     processor = processors[0]
     if processor.get("active") != "1":
         raise Failure("the saved Cuetrail processor is not active")
@@ -187,6 +188,11 @@ def cuetrail_chunk_text(folder):
         channels = processor.find(f"{configured}/Channels[@type='audio']")
         if channels is None or channels.get("count") != "2":
             raise Failure(f"Cuetrail's {configured} is not stereo")
+    return processor
+
+
+def cuetrail_chunk_text(folder):
+    processor = cuetrail_processor(folder)
     chunk = processor.find("vst3/chunk")
     if chunk is None or not chunk.text:
         raise Failure("the saved Cuetrail processor has no state chunk")

@@ -23,15 +23,15 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+from ardour_round_trip import SKIP, Failure  # noqa: E402
+from lv2_hosts import is_lv2_bundle, run_in_folder_of_its_own  # noqa: E402
 from lv2_state import PLUGIN_URI  # noqa: E402
 
-SKIP = 77
 AUDACITY = "audacity"
 CHECK_SECONDS = 120
 
@@ -41,10 +41,6 @@ TempDir={temporary}
 [SamplingRate]
 DefaultProjectSampleRate=48000
 """
-
-
-class Failure(Exception):
-    pass
 
 
 def report(text):
@@ -111,20 +107,11 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("SKIP: no display; run this under scripts/desktop")
         return SKIP
-    if not bundle.is_absolute() or not (bundle / "manifest.ttl").is_file():
+    if not is_lv2_bundle(bundle):
         print(f"FAIL: {bundle} is not the absolute path of a built LV2 bundle")
         return 1
 
-    with tempfile.TemporaryDirectory(prefix="cuetrail-audacity-") as root:
-        log_path = Path(root) / "audacity.log"
-        with open(log_path, "w") as log:
-            try:
-                check(bundle, Path(root), log)
-            except Failure as failure:
-                print(f"FAIL: {failure}")
-                print(f"--- Audacity's output ---\n{log_path.read_text(errors='replace')[-4000:]}")
-                return 1
-    return 0
+    return run_in_folder_of_its_own(check, (bundle,), "cuetrail-audacity-", "Audacity")
 
 
 if __name__ == "__main__":

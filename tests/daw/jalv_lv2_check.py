@@ -24,7 +24,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
@@ -33,7 +32,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from ardour_gui_check import (CHORD, CHORDS_BUTTON, NOTES, SAMPLE_RATE, SKIP, Display,  # noqa: E402
                               Failure, Jack, click_and_type, run_with_private_shared_memory,
                               view_in, wait_for, windows_named, xdotool)
-from lv2_hosts import add_at_playhead, described, host_environment  # noqa: E402
+from lv2_hosts import (add_at_playhead, described, host_environment, is_lv2_bundle,  # noqa: E402
+                       run_in_folder_of_its_own)
 from lv2_state import PLUGIN_URI, blob_in_turtle, markers_in_blob  # noqa: E402
 
 JALV = "jalv.gtk3"
@@ -182,7 +182,7 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("SKIP: no display; run this under scripts/desktop")
         return SKIP
-    if not bundle.is_absolute() or not (bundle / "manifest.ttl").is_file():
+    if not is_lv2_bundle(bundle):
         print(f"FAIL: {bundle} is not the absolute path of a built LV2 bundle")
         return 1
 
@@ -190,16 +190,7 @@ def main():
     if status is not None:
         return status
 
-    with tempfile.TemporaryDirectory(prefix="cuetrail-jalv-") as root:
-        log_path = Path(root) / "jalv.log"
-        with open(log_path, "w") as log:
-            try:
-                check(bundle, Path(root), log)
-            except Failure as failure:
-                print(f"FAIL: {failure}")
-                print(f"--- jalv's output ---\n{log_path.read_text(errors='replace')[-4000:]}")
-                return 1
-    return 0
+    return run_in_folder_of_its_own(check, (bundle,), "cuetrail-jalv-", "jalv")
 
 
 if __name__ == "__main__":

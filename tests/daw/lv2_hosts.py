@@ -3,9 +3,11 @@ host runs in, beside a JACK server of the check's own, and what a user does
 in Cuetrail's window there."""
 
 import os
+import tempfile
 import time
+from pathlib import Path
 
-from ardour_gui_check import xdotool
+from ardour_gui_check import Failure, xdotool
 
 
 def host_environment(root, lv2_bundle, server_name, **settings):
@@ -31,3 +33,22 @@ def add_at_playhead(text):
 
 def described(markers):
     return "; ".join(f"{'chord' if chord else 'note'} {text!r} at beat {beat:.4f}" for beat, text, chord in markers)
+
+
+def is_lv2_bundle(path):
+    return path.is_absolute() and (path / "manifest.ttl").is_file()
+
+
+def run_in_folder_of_its_own(check, arguments, prefix, host):
+    """Runs check(*arguments, folder, log) in a temporary folder, the host's
+    output going to a log there, which a failure prints the end of."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as root:
+        log_path = Path(root) / "host.log"
+        with open(log_path, "w") as log:
+            try:
+                check(*arguments, Path(root), log)
+            except Failure as failure:
+                print(f"FAIL: {failure}")
+                print(f"--- {host}'s output ---\n{log_path.read_text(errors='replace')[-4000:]}")
+                return 1
+    return 0

@@ -29,7 +29,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 import zlib
@@ -40,7 +39,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from ardour_gui_check import (CHORD, CHORDS_BUTTON, NOTES, SKIP, Display, Failure, Jack,  # noqa: E402
                               click_and_type, run_with_private_shared_memory, view_in, wait_for,
                               windows_named, xdotool)
-from lv2_hosts import add_at_playhead, described, host_environment  # noqa: E402
+from lv2_hosts import (add_at_playhead, described, host_environment, is_lv2_bundle,  # noqa: E402
+                       run_in_folder_of_its_own)
 from lv2_state import PLUGIN_URI, blob_in_turtle, markers_in_blob  # noqa: E402
 
 QTRACTOR = "qtractor"
@@ -237,7 +237,7 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("SKIP: no display; run this under scripts/desktop")
         return SKIP
-    if not bundle.is_absolute() or not (bundle / "manifest.ttl").is_file() or not stand_in.is_file():
+    if not is_lv2_bundle(bundle) or not stand_in.is_file():
         print(f"FAIL: {bundle} is not the absolute path of a built LV2 bundle, or {stand_in} is missing")
         return 1
 
@@ -245,16 +245,7 @@ def main():
     if status is not None:
         return status
 
-    with tempfile.TemporaryDirectory(prefix="cuetrail-qtractor-") as root:
-        log_path = Path(root) / "qtractor.log"
-        with open(log_path, "w") as log:
-            try:
-                check(bundle, stand_in, Path(root), log)
-            except Failure as failure:
-                print(f"FAIL: {failure}")
-                print(f"--- Qtractor's output ---\n{log_path.read_text(errors='replace')[-4000:]}")
-                return 1
-    return 0
+    return run_in_folder_of_its_own(check, (bundle, stand_in), "cuetrail-qtractor-", "Qtractor")
 
 
 if __name__ == "__main__":

@@ -1,3 +1,4 @@
+#include "EditorPoints.h"
 #include "HostedEditor.h"
 #include "StateStreams.h"
 
@@ -17,13 +18,7 @@ using namespace std::string_literals;
 
 namespace
 {
-// In the editor's own pixels as the window opens, at 40 pixels per beat from
-// beat 0: the lane's empty band below the note chips, the ruler, and the
-// toolbar's Chords button.
-constexpr int emptyLaneY = 70;
-constexpr int rulerY = 10;
-constexpr int chordsButtonX = 35;
-constexpr int chordsButtonY = 127;
+using namespace EditorPoints;
 
 struct TypedMarker
 {
@@ -176,7 +171,6 @@ TEST_CASE ("Keys that the lane does not use reach the host's window, and the lan
         window.pressKeys ({ XK_space }, runLoop);
         window.pressKeyHolding (XK_Control_L, XK_s, runLoop);
 
-        std::vector<Key> received;
         const std::vector<Key> expected {
             { XK_space, 0, true },
             { XK_space, 0, false },
@@ -184,14 +178,7 @@ TEST_CASE ("Keys that the lane does not use reach the host's window, and the lan
             { XK_s, ControlMask, false },
         };
 
-        CHECK (runLoop.runUntil ([&]
-                                 {
-                                     for (const auto& key : window.takeReceivedKeys())
-                                         received.push_back (key);
-
-                                     return received.size() >= expected.size(); },
-                                 5s));
-        CHECK (received == expected);
+        CHECK (window.awaitReceivedKeys (expected.size(), 5s) == expected);
         CHECK (savedStateHolds (hosted.component(), "<Note ppq=\"1.0\" text=\"intro\" chord=\"0\"/>"));
     }
 }

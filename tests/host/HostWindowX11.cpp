@@ -327,6 +327,19 @@ std::vector<HostWindow::ReceivedKey> HostWindow::takeReceivedKeys()
     return std::exchange (receivedKeys, {});
 }
 
+std::vector<HostWindow::ReceivedKey> HostWindow::awaitReceivedKeys (size_t count, std::chrono::milliseconds timeout)
+{
+    std::vector<ReceivedKey> received;
+    servingLoop.runUntil ([&]
+                          {
+                              for (const auto& key : takeReceivedKeys())
+                                  received.push_back (key);
+
+                              return received.size() >= count; },
+                          timeout);
+    return received;
+}
+
 void HostWindow::serveEvents()
 {
     while (XPending (display) > 0)

@@ -131,6 +131,10 @@ public:
     /** The key events that reached this window since the last call. */
     std::vector<ReceivedKey> takeReceivedKeys();
 
+    /** The key events that reach this window, awaited until there are as
+        many as asked for or the time is up. */
+    std::vector<ReceivedKey> awaitReceivedKeys (size_t count, std::chrono::milliseconds timeout);
+
 private:
     void moveThePointerTo (int x, int y, HostRunLoop&);
     void sendKey (unsigned long keysym, bool pressed, HostRunLoop&);

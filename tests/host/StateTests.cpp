@@ -1,5 +1,6 @@
 #include "HostedCuetrail.h"
 #include "StateStreams.h"
+#include "support/ReadableBytes.h"
 
 #include <catch2/catch.hpp>
 #include <public.sdk/source/common/memorystream.h>
@@ -40,31 +41,6 @@ const auto wrapperRecord = "\x00\x00\x00\x00\x00\x00\x00\x00"
                            "\x00"
                            "\x1d\x00\x00\x00\x00\x00\x00\x00"
                            "JUCEPrivateData"s;
-
-// Printable and unambiguous, so a failing comparison shows where the bytes part.
-std::string readable (const std::string& bytes)
-{
-    std::string text;
-
-    for (const auto byte : bytes)
-    {
-        const auto code = (unsigned char) byte;
-
-        if (code >= 0x20 && code < 0x7f && code != '\\')
-        {
-            text += byte;
-        }
-        else
-        {
-            const char* hexDigits = "0123456789abcdef";
-            text += "\\x";
-            text += hexDigits[code >> 4];
-            text += hexDigits[code & 0xf];
-        }
-    }
-
-    return text;
-}
 
 /** The component's answer to a restore of these bytes. */
 tresult setStateFrom (Vst::IComponent& component, std::string bytes)

@@ -1,3 +1,4 @@
+#include "host/EditorPoints.h"
 #include "host/StateStreams.h"
 #include "HostedLv2Ui.h"
 
@@ -17,13 +18,7 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// In the editor's own pixels as the window opens, at 40 pixels per beat from
-// beat 0: the lane's empty band below the note chips, the ruler, and the
-// toolbar's Chords button.
-constexpr int emptyLaneY = 70;
-constexpr int rulerY = 10;
-constexpr int chordsButtonX = 35;
-constexpr int chordsButtonY = 127;
+using namespace EditorPoints;
 
 struct Session
 {
@@ -139,7 +134,6 @@ TEST_CASE ("Keys that the lane does not use reach the LV2 host's window, and the
     window.pressKeys ({ XK_space }, runLoop);
     window.pressKeyHolding (XK_Control_L, XK_s, runLoop);
 
-    std::vector<Key> received;
     const std::vector<Key> expected {
         { XK_space, 0, true },
         { XK_space, 0, false },
@@ -147,14 +141,7 @@ TEST_CASE ("Keys that the lane does not use reach the LV2 host's window, and the
         { XK_s, ControlMask, false },
     };
 
-    CHECK (runLoop.runUntil ([&]
-                             {
-                                 for (const auto& key : window.takeReceivedKeys())
-                                     received.push_back (key);
-
-                                 return received.size() >= expected.size(); },
-                             5s));
-    CHECK (received == expected);
+    CHECK (window.awaitReceivedKeys (expected.size(), 5s) == expected);
 }
 
 TEST_CASE ("A marker added at the playhead lands where the LV2 host's transport stands", "[lv2][editor][transport][focus]")

@@ -1,6 +1,7 @@
 #include "host/HostedCuetrail.h"
 #include "host/StateStreams.h"
 #include "HostedLv2.h"
+#include "support/ReadableBytes.h"
 
 #include <catch2/catch.hpp>
 
@@ -13,31 +14,6 @@ using namespace std::string_literals;
 
 namespace
 {
-// Printable and unambiguous, so a failing comparison shows where the bytes part.
-std::string readable (const std::string& bytes)
-{
-    std::string text;
-
-    for (const auto byte : bytes)
-    {
-        const auto code = (unsigned char) byte;
-
-        if (code >= 0x20 && code < 0x7f && code != '\\')
-        {
-            text += byte;
-        }
-        else
-        {
-            const char* hexDigits = "0123456789abcdef";
-            text += "\\x";
-            text += hexDigits[code >> 4];
-            text += hexDigits[code & 0xf];
-        }
-    }
-
-    return text;
-}
-
 // Notes and chords, texts beyond ASCII and characters that XML escapes (the
 // writer writes both as references), a beat that needs seventeen digits.
 const auto songMarkers = blobOf ("<Note ppq=\"0.0\" text=\"Intro &amp; &quot;count-in&quot;\" chord=\"0\"/>"
